@@ -1,0 +1,56 @@
+#pragma once
+// The one place where the core touches the operating system's files: exclusive creation (so that a
+// free name is chosen and claimed in one step), reading a regular file in large blocks, and honest
+// reporting of failed writes. Paths are std::filesystem::path, wide on Windows.
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace platform {
+
+class NativeFile {
+public:
+    enum class CreateStatus {
+        Created,  // the file did not exist and is now open for writing
+        Taken,    // something of that name exists (a file, a folder, a link): try another name
+        Failed,   // nothing exists there, yet the file cannot be created (missing folder, bad name...)
+    };
+
+    NativeFile() = default;
+    ~NativeFile();
+    NativeFile(NativeFile&& other) noexcept;
+    NativeFile& operator=(NativeFile&& other) noexcept;
+    NativeFile(const NativeFile&) = delete;
+    NativeFile& operator=(const NativeFile&) = delete;
+
+    // Creates `path` for writing only if nothing of that name exists; never truncates.
+    CreateStatus CreateExclusive(const std::filesystem::path& path);
+    // Opens an existing regular file for reading; folders, devices and pipes are refused.
+    bool OpenForReading(const std::filesystem::path& path);
+
+    bool IsOpen() const { return m_handle != kInvalid; }
+    // Writes every byte or reports false.
+    bool WriteAll(const char* data, std::size_t size);
+    // Reads up to `size` bytes: the count read, 0 at the end of the file, -1 on a read error.
+    std::int64_t Read(char* data, std::size_t size);
+    // The size of the open file, when the system can tell it.
+    std::optional<std::uint64_t> Size() const;
+    // Closes the file; false when the system reports that the close failed.
+    bool Close();
+
+    // A short English description of the latest failure of this object, for error details.
+    const std::string& LastError() const { return m_lastError; }
+
+private:
+    static constexpr std::intptr_t kInvalid = -1;
+    std::intptr_t m_handle = kInvalid;
+    std::string m_lastError;
+};
+
+// The separator that joins a folder and a file name: the backslash on Windows, the slash elsewhere.
+std::filesystem::path::value_type PreferredSeparator();
+
+}  // namespace platform

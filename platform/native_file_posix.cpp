@@ -1,0 +1,112 @@
+#include "platform/native_file.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+std::string ErrnoText(int error) { return std::strerror(error); }
+
+}  // namespace
+
+NativeFile::~NativeFile() { Close(); }
+
+NativeFile::NativeFile(NativeFile&& other) noexcept
+    : m_handle(other.m_handle), m_lastError(std::move(other.m_lastError)) {
+    other.m_handle = kInvalid;
+}
+
+NativeFile& NativeFile::operator=(NativeFile&& other) noexcept {
+    if (this != &other) {
+        Close();
+        m_handle = other.m_handle;
+        m_lastError = std::move(other.m_lastError);
+        other.m_handle = kInvalid;
+    }
+    return *this;
+}
+
+NativeFile::CreateStatus NativeFile::CreateExclusive(const std::filesystem::path& path) {
+    Close();
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+        m_handle = fd;
+        return CreateStatus::Created;
+    }
+    const int error = errno;
+    m_lastError = ErrnoText(error);
+    struct stat info {};
+    if (error == EEXIST || ::lstat(path.c_str(), &info) == 0) return CreateStatus::Taken;
+    return CreateStatus::Failed;
+}
+
+bool NativeFile::OpenForReading(const std::filesystem::path& path) {
+    Close();
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        m_lastError = ErrnoText(errno);
+        return false;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        m_lastError = S_ISDIR(info.st_mode) ? "it is a folder" : "it is not a regular file";
+        ::close(fd);
+        return false;
+    }
+#ifdef POSIX_FADV_SEQUENTIAL
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+#endif
+    m_handle = fd;
+    return true;
+}
+
+bool NativeFile::WriteAll(const char* data, std::size_t size) {
+    if (!IsOpen()) return false;
+    while (size > 0) {
+        ssize_t written = ::write(static_cast<int>(m_handle), data, size);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            m_lastError = ErrnoText(errno);
+            return false;
+        }
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+std::int64_t NativeFile::Read(char* data, std::size_t size) {
+    if (!IsOpen()) return -1;
+    for (;;) {
+        ssize_t got = ::read(static_cast<int>(m_handle), data, size);
+        if (got >= 0) return got;
+        if (errno == EINTR) continue;
+        m_lastError = ErrnoText(errno);
+        return -1;
+    }
+}
+
+std::optional<std::uint64_t> NativeFile::Size() const {
+    struct stat info {};
+    if (!IsOpen() || ::fstat(static_cast<int>(m_handle), &info) != 0) return std::nullopt;
+    return static_cast<std::uint64_t>(info.st_size);
+}
+
+bool NativeFile::Close() {
+    if (!IsOpen()) return true;
+    const int result = ::close(static_cast<int>(m_handle));
+    m_handle = kInvalid;
+    if (result != 0) {
+        m_lastError = ErrnoText(errno);
+        return false;
+    }
+    return true;
+}
+
+std::filesystem::path::value_type PreferredSeparator() { return '/'; }
+
+}  // namespace platform

@@ -1,0 +1,122 @@
+#include "platform/native_file.h"
+
+#include <windows.h>
+
+namespace platform {
+namespace {
+
+HANDLE AsHandle(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
+
+std::string SystemErrorText(DWORD error) {
+    char buffer[256] = {};
+    DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
+                                  MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), buffer, sizeof buffer, nullptr);
+    while (length > 0 && (buffer[length - 1] == '\n' || buffer[length - 1] == '\r' || buffer[length - 1] == '.'))
+        --length;
+    if (length == 0) return "system error " + std::to_string(error);
+    return std::string(buffer, length);
+}
+
+}  // namespace
+
+NativeFile::~NativeFile() { Close(); }
+
+NativeFile::NativeFile(NativeFile&& other) noexcept
+    : m_handle(other.m_handle), m_lastError(std::move(other.m_lastError)) {
+    other.m_handle = kInvalid;
+}
+
+NativeFile& NativeFile::operator=(NativeFile&& other) noexcept {
+    if (this != &other) {
+        Close();
+        m_handle = other.m_handle;
+        m_lastError = std::move(other.m_lastError);
+        other.m_handle = kInvalid;
+    }
+    return *this;
+}
+
+NativeFile::CreateStatus NativeFile::CreateExclusive(const std::filesystem::path& path) {
+    Close();
+    // Other programs may read the observation file while it is being written.
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+        m_handle = reinterpret_cast<std::intptr_t>(file);
+        return CreateStatus::Created;
+    }
+    const DWORD error = GetLastError();
+    m_lastError = SystemErrorText(error);
+    // A folder of that name gives "access denied" rather than "exists": look before calling it free.
+    if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ||
+        GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES)
+        return CreateStatus::Taken;
+    return CreateStatus::Failed;
+}
+
+bool NativeFile::OpenForReading(const std::filesystem::path& path) {
+    Close();
+    // No sharing restriction: the export may be open in another program meanwhile.
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        m_lastError = SystemErrorText(GetLastError());
+        return false;
+    }
+    if (GetFileType(file) != FILE_TYPE_DISK) {
+        m_lastError = "it is not a regular file";
+        CloseHandle(file);
+        return false;
+    }
+    m_handle = reinterpret_cast<std::intptr_t>(file);
+    return true;
+}
+
+bool NativeFile::WriteAll(const char* data, std::size_t size) {
+    if (!IsOpen()) return false;
+    while (size > 0) {
+        const DWORD chunk = size > 0x40000000u ? 0x40000000u : static_cast<DWORD>(size);
+        DWORD written = 0;
+        if (!WriteFile(AsHandle(m_handle), data, chunk, &written, nullptr) || written == 0) {
+            m_lastError = SystemErrorText(GetLastError());
+            return false;
+        }
+        data += written;
+        size -= written;
+    }
+    return true;
+}
+
+std::int64_t NativeFile::Read(char* data, std::size_t size) {
+    if (!IsOpen()) return -1;
+    const DWORD chunk = size > 0x40000000u ? 0x40000000u : static_cast<DWORD>(size);
+    DWORD got = 0;
+    if (!ReadFile(AsHandle(m_handle), data, chunk, &got, nullptr)) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_HANDLE_EOF) return 0;
+        m_lastError = SystemErrorText(error);
+        return -1;
+    }
+    return got;
+}
+
+std::optional<std::uint64_t> NativeFile::Size() const {
+    LARGE_INTEGER size{};
+    if (!IsOpen() || !GetFileSizeEx(AsHandle(m_handle), &size)) return std::nullopt;
+    return static_cast<std::uint64_t>(size.QuadPart);
+}
+
+bool NativeFile::Close() {
+    if (!IsOpen()) return true;
+    const BOOL closed = CloseHandle(AsHandle(m_handle));
+    m_handle = kInvalid;
+    if (!closed) {
+        m_lastError = SystemErrorText(GetLastError());
+        return false;
+    }
+    return true;
+}
+
+std::filesystem::path::value_type PreferredSeparator() { return L'\\'; }
+
+}  // namespace platform
