@@ -1,0 +1,62 @@
+#pragma once
+// What the generated exports are about: a study of a few recordings one after another, with their names,
+// dates, start times and lengths, the pictures shown and the areas of interest on them.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bench/generator/random.h"
+
+namespace benchgen {
+
+struct RecordingPlan {
+    std::string name;         // "Recording07"
+    std::string participant;  // "P07"
+    std::string date;         // "04/03/2021": slashes, which file names must not keep
+    std::uint64_t startMilliseconds = 0;  // time of day of the first sample
+    std::uint64_t samples = 0;
+};
+
+inline constexpr std::string_view kProjectName = "Shelf study 2021";
+
+inline constexpr std::array<std::string_view, 16> kAoiNames = {
+    "Logo",         "Price tag",      "Product A",    "Product B", "Product C", "Headline", "Shelf top", "Shelf middle",
+    "Shelf bottom", "Checkout sign", "Face",         "Hands",     "Banner",    "Offer",    "Basket",    "Exit"};
+
+inline constexpr std::array<std::string_view, 6> kMediaNames = {
+    "Instructions.png", "Shelf_front.jpg", "Shelf_side.jpg", "Advert_01.mp4", "Checkout.jpg", "Fixation_cross.png"};
+
+// `count` recordings of about `samplesEach` samples (within 10 %), the same for a given seed.
+std::vector<RecordingPlan> PlanRecordings(std::uint64_t seed, std::uint32_t count, std::uint64_t samplesEach);
+
+// Which picture is on screen: each stays 5 to 30 seconds.
+class MediaSchedule {
+public:
+    // Every recording begins with the instructions.
+    explicit MediaSchedule(std::uint64_t seed) : m_random(seed), m_left(Length()) {}
+    std::size_t Current() const { return m_current; }
+    // Moves on by one sample; true when another picture came up.
+    bool NextSample() {
+        if (--m_left > 0) return false;
+        NextPicture();
+        return true;
+    }
+    // Samples until the picture changes, this one included; and a jump to the next picture.
+    std::uint64_t SamplesLeft() const { return m_left; }
+    void NextPicture() {
+        m_current = (m_current + 1 + m_random.Next() % (kMediaNames.size() - 1)) % kMediaNames.size();
+        m_left = Length();
+    }
+
+private:
+    std::uint64_t Length() { return static_cast<std::uint64_t>(m_random.Between(5 * 300, 30 * 300)); }
+
+    Random m_random;
+    std::size_t m_current = 0;
+    std::uint64_t m_left;
+};
+
+}  // namespace benchgen

@@ -1,0 +1,166 @@
+#include "bench/generator/tsv_export.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "bench/generator/recordings.h"
+#include "bench/generator/sample_rows.h"
+
+namespace benchgen {
+
+namespace {
+
+// About 94 columns of an export, in the order such exports have them; the AOI-hit columns follow.
+const std::vector<Column>& BaseColumns() {
+    static const std::vector<Column> columns = {
+        {Kind::Fixed, "ExportDate", "Export date", Eye::None, 0, 0, 1000000, 0, 0, "12/03/2021"},
+        {Kind::Participant, "ParticipantName", "Participant name"},
+        {Kind::Recording, "RecordingName", "Recording name"},
+        {Kind::Date, "RecordingDate", "Recording date"},
+        {Kind::Duration, "RecordingDuration", "Recording duration"},
+        {Kind::Fixed, "RecordingResolution", "Recording resolution", Eye::None, 0, 0, 1000000, 0, 0, "1920 x 1080"},
+        {Kind::Project, "MarvoProjectName", "Project name"},
+        {Kind::Fixed, "PresentationSequence", "Presentation sequence", Eye::None, 0, 0, 1000000, 0, 0, "Shelf sequence"},
+        {Kind::Fixed, "FixationFilter", "Eye movement filter", Eye::None, 0, 0, 1000000, 0, 0, "Velocity threshold"},
+        {Kind::Media, "MediaName", "Recording media name"},
+        {Kind::MediaNumber, "MediaPosX (ADCSpx)", "Presented media position X (DACSpx)", Eye::None, 0},
+        {Kind::MediaNumber, "MediaPosY (ADCSpx)", "Presented media position Y (DACSpx)", Eye::None, 0},
+        {Kind::MediaNumber, "MediaWidth", "Presented media width", Eye::None, 1920},
+        {Kind::MediaNumber, "MediaHeight", "Presented media height", Eye::None, 1080},
+        {Kind::Empty, "SegmentName", "Segment name"},
+        {Kind::Empty, "SegmentStart", "Segment start"},
+        {Kind::Empty, "SegmentEnd", "Segment end"},
+        {Kind::Empty, "SegmentDuration", "Segment duration"},
+        {Kind::Empty, "SceneName", "Scene name"},
+        {Kind::Empty, "SceneSegmentStart", "Scene segment start"},
+        {Kind::Empty, "SceneSegmentEnd", "Scene segment end"},
+        {Kind::Empty, "SceneSegmentDuration", "Scene segment duration"},
+        {Kind::Timestamp, "RecordingTimestamp", "Recording timestamp"},
+        {Kind::LocalTime, "LocalTimeStamp", "Recording start time"},
+        {Kind::TrackerTime, "EyeTrackerTimestamp", "Eyetracker timestamp"},
+        {Kind::EventIndex, "MouseEventIndex", "Mouse event index", Eye::None, 0, 0, 1000000, 0, kMouse},
+        {Kind::EventText, "MouseEvent", "Mouse event", Eye::None, 0, 0, 1000000, 0, kMouse, "Left"},
+        {Kind::EventNumber, "MouseEventX (ADCSpx)", "Mouse position X (DACSpx)", Eye::None, 960, 900, 1000000, 0, kMouse},
+        {Kind::EventNumber, "MouseEventY (ADCSpx)", "Mouse position Y (DACSpx)", Eye::None, 540, 500, 1000000, 0, kMouse},
+        {Kind::EventNumber, "MouseEventX (MCSpx)", "Mouse position X (MCSpx)", Eye::None, 960, 900, 1000000, 0, kMouse},
+        {Kind::EventNumber, "MouseEventY (MCSpx)", "Mouse position Y (MCSpx)", Eye::None, 540, 500, 1000000, 0, kMouse},
+        {Kind::EventIndex, "KeyPressEventIndex", "Key press event index", Eye::None, 0, 0, 1000000, 0, kKey},
+        {Kind::EventText, "KeyPressEvent", "Key press event", Eye::None, 0, 0, 1000000, 0, kKey, "Space"},
+        {Kind::EventIndex, "StudioEventIndex", "Presenter event index", Eye::None, 0, 0, 1000000, 0, kStudio},
+        {Kind::EventText, "StudioEvent", "Presenter event", Eye::None, 0, 0, 1000000, 0, kStudio, "ImageStart"},
+        {Kind::EventText, "StudioEventData", "Presenter event value", Eye::None, 0, 0, 1000000, 0, kStudio, "Shelf_front.jpg"},
+        {Kind::EventIndex, "ExternalEventIndex", "External event index", Eye::None, 0, 0, 1000000, 0, kExternal},
+        {Kind::EventText, "ExternalEvent", "External event", Eye::None, 0, 0, 1000000, 0, kExternal, "TTL"},
+        {Kind::EventNumber, "ExternalEventValue", "External event value", Eye::None, 128, 127, 1000000, 0, kExternal},
+        {Kind::Empty, "EventMarkerValue", "Event marker value"},
+        {Kind::FixationIndex, "FixationIndex", "Eye movement type index"},
+        {Kind::SaccadeIndex, "SaccadeIndex", "Saccade index"},
+        {Kind::MovementType, "GazeEventType", "Eye movement type"},
+        {Kind::MovementDuration, "GazeEventDuration", "Gaze event duration"},
+        {Kind::FixationX, "FixationPointX (MCSpx)", "Fixation point X"},
+        {Kind::FixationY, "FixationPointY (MCSpx)", "Fixation point Y"},
+        {Kind::SaccadeNumber, "SaccadicAmplitude", "Saccadic amplitude", Eye::None, 0, 2000, 1000000, 2},
+        {Kind::SaccadeNumber, "AbsoluteSaccadicDirection", "Absolute saccadic direction", Eye::None, 0, 36000, 1000000, 2},
+        {Kind::SaccadeNumber, "RelativeSaccadicDirection", "Relative saccadic direction", Eye::None, 0, 36000, 1000000, 2},
+        {Kind::SampleIndex, "GazePointIndex", "Gaze point index"},
+        {Kind::GazeX, "GazePointLeftX (ADCSpx)", "Gaze point left X (DACSpx)", Eye::Left, -4},
+        {Kind::GazeY, "GazePointLeftY (ADCSpx)", "Gaze point left Y (DACSpx)", Eye::Left, 3},
+        {Kind::Measure, "CamLeftX", "Camera position left X", Eye::Left, 3100, 600, 1000000, 4},
+        {Kind::Measure, "CamLeftY", "Camera position left Y", Eye::Left, 5200, 600, 1000000, 4},
+        {Kind::Measure, "DistanceLeft", "Eye distance left", Eye::Left, 6400, 300, 1000000, 1},
+        {Kind::Measure, "PupilLeft", "Pupil diameter left", Eye::Left, 320, 40, 1000000, 2},
+        {Kind::Validity, "ValidityLeft", "Validity left", Eye::Left},
+        {Kind::GazeX, "GazePointRightX (ADCSpx)", "Gaze point right X (DACSpx)", Eye::Right, 5},
+        {Kind::GazeY, "GazePointRightY (ADCSpx)", "Gaze point right Y (DACSpx)", Eye::Right, -2},
+        {Kind::Measure, "CamRightX", "Camera position right X", Eye::Right, 6900, 600, 1000000, 4},
+        {Kind::Measure, "CamRightY", "Camera position right Y", Eye::Right, 5150, 600, 1000000, 4},
+        {Kind::Measure, "DistanceRight", "Eye distance right", Eye::Right, 6350, 300, 1000000, 1},
+        {Kind::Measure, "PupilRight", "Pupil diameter right", Eye::Right, 315, 40, 1000000, 2},
+        {Kind::Validity, "ValidityRight", "Validity right", Eye::Right},
+        {Kind::GazeX, "GazePointX (ADCSpx)", "Gaze point X (DACSpx)", Eye::Both, 0},
+        {Kind::GazeY, "GazePointY (ADCSpx)", "Gaze point Y (DACSpx)", Eye::Both, 0},
+        {Kind::GazeX, "GazePointX (MCSpx)", "Gaze point X", Eye::Both, 0},
+        {Kind::GazeY, "GazePointY (MCSpx)", "Gaze point Y", Eye::Both, 0},
+        {Kind::GazeX, "GazePointLeftX (ADCSmm)", "Gaze point left X (DACSmm)", Eye::Left, 10, 0, 265000, 1},
+        {Kind::GazeY, "GazePointLeftY (ADCSmm)", "Gaze point left Y (DACSmm)", Eye::Left, 10, 0, 265000, 1},
+        {Kind::GazeX, "GazePointRightX (ADCSmm)", "Gaze point right X (DACSmm)", Eye::Right, -10, 0, 265000, 1},
+        {Kind::GazeY, "GazePointRightY (ADCSmm)", "Gaze point right Y (DACSmm)", Eye::Right, -10, 0, 265000, 1},
+        {Kind::GazeX, "StrictAverageGazePointX (ADCSmm)", "Gaze point average X (DACSmm)", Eye::Both, 0, 0, 265000, 1},
+        {Kind::GazeY, "StrictAverageGazePointY (ADCSmm)", "Gaze point average Y (DACSmm)", Eye::Both, 0, 0, 265000, 1},
+        {Kind::Measure, "EyePosLeftX (ADCSmm)", "Eye position left X (DACSmm)", Eye::Left, 1905, 150, 1000000, 1},
+        {Kind::Measure, "EyePosLeftY (ADCSmm)", "Eye position left Y (DACSmm)", Eye::Left, 1430, 150, 1000000, 1},
+        {Kind::Measure, "EyePosLeftZ (ADCSmm)", "Eye position left Z (DACSmm)", Eye::Left, 6420, 200, 1000000, 1},
+        {Kind::Measure, "EyePosRightX (ADCSmm)", "Eye position right X (DACSmm)", Eye::Right, 2540, 150, 1000000, 1},
+        {Kind::Measure, "EyePosRightY (ADCSmm)", "Eye position right Y (DACSmm)", Eye::Right, 1425, 150, 1000000, 1},
+        {Kind::Measure, "EyePosRightZ (ADCSmm)", "Eye position right Z (DACSmm)", Eye::Right, 6380, 200, 1000000, 1},
+        {Kind::Measure, "GazeDirectionLeftX", "Gaze direction left X", Eye::Left, 0, 3000, 1000000, 5},
+        {Kind::Measure, "GazeDirectionLeftY", "Gaze direction left Y", Eye::Left, 0, 3000, 1000000, 5},
+        {Kind::Measure, "GazeDirectionLeftZ", "Gaze direction left Z", Eye::Left, -99000, 900, 1000000, 5},
+        {Kind::Measure, "GazeDirectionRightX", "Gaze direction right X", Eye::Right, 0, 3000, 1000000, 5},
+        {Kind::Measure, "GazeDirectionRightY", "Gaze direction right Y", Eye::Right, 0, 3000, 1000000, 5},
+        {Kind::Measure, "GazeDirectionRightZ", "Gaze direction right Z", Eye::Right, -99000, 900, 1000000, 5},
+        {Kind::GazeX, "GazePointX (MCSnorm)", "Gaze point X (MCSnorm)", Eye::Both, 0, 0, 521, 4},
+        {Kind::GazeY, "GazePointY (MCSnorm)", "Gaze point Y (MCSnorm)", Eye::Both, 0, 0, 926, 4},
+        {Kind::Measure, "PupilDiameterFiltered", "Pupil diameter filtered", Eye::Both, 318, 30, 1000000, 2},
+        {Kind::Validity, "ValidityFiltered", "Validity filtered", Eye::Both},
+        {Kind::Empty, "SensorTimestamp", "Sensor timestamp"},
+        {Kind::Empty, "GyroX", "Gyro X"},
+        {Kind::Empty, "GyroY", "Gyro Y"},
+        {Kind::Empty, "GyroZ", "Gyro Z"},
+        {Kind::Empty, "AccelerometerX", "Accelerometer X"},
+        {Kind::Empty, "AccelerometerY", "Accelerometer Y"},
+        {Kind::Empty, "AccelerometerZ", "Accelerometer Z"},
+    };
+    return columns;
+}
+
+std::vector<Column> AllColumns() {
+    std::vector<Column> columns = BaseColumns();
+    for (std::size_t aoi = 0; aoi < kAoiNames.size(); ++aoi) {
+        columns.push_back({Kind::AoiHit, {}, {}, Eye::None, 0, 0, 1000000, 0, static_cast<std::uint8_t>(aoi)});
+    }
+    return columns;
+}
+
+void WriteHeader(TextSink& out, const std::vector<Column>& columns, TsvDialect dialect) {
+    bool first = true;
+    for (const Column& column : columns) {
+        if (!first) out.Tab();
+        first = false;
+        if (column.kind == Kind::AoiHit) {
+            const std::string_view name = kAoiNames[column.group];
+            if (dialect == TsvDialect::Compact) {
+                out.Text("AOI[");
+                out.Text(name);
+                out.Text("]Hit");
+            } else {
+                out.Text("AOI hit [");
+                out.Text(name);
+                out.Text("]");
+            }
+        } else {
+            out.Text(dialect == TsvDialect::Compact ? column.id : column.name);
+        }
+    }
+    out.EndLine();
+}
+
+}  // namespace
+
+void WriteTsvExport(TextSink& out, const ExportOptions& options, TsvDialect dialect) {
+    const std::vector<Column> columns = AllColumns();
+    // Spaced exports come from newer versions, which write numbers with the decimal comma and repeat the
+    // start time of the recording on every row; compact exports carry each sample's time of day instead.
+    const RowStyle style = dialect == TsvDialect::Compact ? RowStyle{'.', true} : RowStyle{',', false};
+    const std::uint64_t rowsEach =
+        std::max<std::uint64_t>(1, options.targetBytes / MeasureBytesPerRow(columns, style, options.seed) / options.recordings);
+
+    // Some exports of this dialect begin with a byte-order mark.
+    if (dialect == TsvDialect::Spaced) out.Text("\xEF\xBB\xBF");
+    WriteHeader(out, columns, dialect);
+    const std::vector<RecordingPlan> plans = PlanRecordings(options.seed, options.recordings, rowsEach);
+    for (std::uint32_t i = 0; i < plans.size(); ++i) SampleRowWriter(out, columns, style, options.seed, i, plans[i]).WriteRows();
+}
+
+}  // namespace benchgen
