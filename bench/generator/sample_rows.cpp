@@ -109,7 +109,7 @@ void SampleRowWriter::WriteRow() {
 }
 
 std::uint64_t MeasureBytesPerRow(const std::vector<Column>& columns, RowStyle style, std::uint64_t seed) {
-    TextSink counter(nullptr);
+    TextSink counter(static_cast<std::FILE*>(nullptr));
     const std::vector<RecordingPlan> sample = PlanRecordings(seed, 1, 6000);
     SampleRowWriter(counter, columns, style, seed, 0, sample[0]).WriteRows();
     return std::max<std::uint64_t>(1, counter.Written() / sample[0].samples);

@@ -10,11 +10,14 @@ constexpr std::size_t kBufferSize = std::size_t{4} << 20;
 
 TextSink::TextSink(std::FILE* file) : m_file(file), m_buffer(kBufferSize) {}
 
+TextSink::TextSink(std::string* text) : m_text(text), m_buffer(kBufferSize) {}
+
 TextSink::~TextSink() { Flush(); }
 
 void TextSink::Flush() {
     if (m_used == 0) return;
     if (m_file != nullptr && std::fwrite(m_buffer.data(), 1, m_used, m_file) != m_used) m_failed = true;
+    if (m_text != nullptr) m_text->append(m_buffer.data(), m_used);
     m_flushed += m_used;
     m_used = 0;
 }

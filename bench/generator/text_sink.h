@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -14,6 +15,8 @@ public:
     // Writes to `file` (not owned); with no file it only counts, which measures a sample. Check Failed()
     // after Flush().
     explicit TextSink(std::FILE* file);
+    // Appends to `text` (not owned) instead, for benchmarks that want an export in memory.
+    explicit TextSink(std::string* text);
     ~TextSink();
     TextSink(const TextSink&) = delete;
     TextSink& operator=(const TextSink&) = delete;
@@ -45,7 +48,8 @@ public:
 private:
     void MakeRoom(std::size_t size);
 
-    std::FILE* m_file;
+    std::FILE* m_file = nullptr;
+    std::string* m_text = nullptr;
     std::vector<char> m_buffer;
     std::size_t m_used = 0;
     std::uint64_t m_flushed = 0;

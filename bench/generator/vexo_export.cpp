@@ -319,7 +319,7 @@ void WriteVexoExport(TextSink& out, const ExportOptions& options) {
     // Size the recordings from a sample: its "[Data]" rows and its events per sample.
     const std::uint64_t dataBytesPerRow = MeasureBytesPerRow(dataColumns, style, options.seed);
     const std::uint64_t sampleSamples = 60000;
-    TextSink counter(nullptr);
+    TextSink counter(static_cast<std::FILE*>(nullptr));
     std::uint64_t index = 0;
     for (const Event& event : RecordingEvents(options.seed, 0, sampleSamples)) WriteEvent(counter, ++index, 0, event);
     const double bytesPerSample = static_cast<double>(dataBytesPerRow) +
