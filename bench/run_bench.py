@@ -26,18 +26,21 @@ MIB = 1024 * 1024
 LIMITS = {".tsv": 2.5, ".vexo": 1.5}  # conversion time / `wc -l` time
 
 
+MEASURE = None  # vemox-bench-measure, set in main()
+
+
 def run_measured(command):
     """Runs one command; returns (seconds, cpu seconds, peak RSS in bytes, exit status)."""
     with tempfile.TemporaryFile() as errors:
-        begin = time.perf_counter()
-        child = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=errors)
-        _, status, usage = os.wait4(child.pid, 0)
-        seconds = time.perf_counter() - begin
-        child.returncode = os.waitstatus_to_exitcode(status)
-        if child.returncode != 0:
-            errors.seek(0)
-            sys.stderr.write(errors.read().decode(errors="replace"))
-    return seconds, usage.ru_utime + usage.ru_stime, usage.ru_maxrss * 1024, child.returncode
+        status = subprocess.call([MEASURE] + command, stdout=subprocess.DEVNULL, stderr=errors)
+        errors.seek(0)
+        lines = errors.read().decode(errors="replace").splitlines()
+    if not lines or not lines[-1].startswith("measured "):
+        sys.exit(f"run_bench: could not run {command[0]}: {lines}")
+    if status != 0:
+        sys.stderr.write("\n".join(lines[:-1]) + "\n")
+    wall, user, system, peak_kib, _ = lines[-1].split()[1:]
+    return float(wall), float(user) + float(system), int(peak_kib) * 1024, status
 
 
 def cached_export(generator, folder, kind, extension, size_mb, seed):
@@ -121,6 +124,8 @@ def main():
     args = parser.parse_args()
 
     generator = os.path.join(args.build, "bench", "vemox-bench-gen")
+    global MEASURE
+    MEASURE = os.path.join(args.build, "bench", "vemox-bench-measure")
     if args.direct:
         program = os.path.join(args.build, "bench", "vemox-bench-convert")
         converter = lambda source, destination: [program, source, destination]

@@ -10,6 +10,6 @@ if [[ $# -gt 0 && $1 != -* ]]; then size=$1; shift; fi
 
 bash scripts/setup.sh
 cmake --preset linux >/dev/null
-cmake --build --preset linux --target vemox-bench-gen vemox-bench-convert vemox-convert
+cmake --build --preset linux --target vemox-bench-gen vemox-bench-measure vemox-bench-convert vemox-convert
 
 exec python3 bench/run_bench.py --size-mb "$size" "$@"
