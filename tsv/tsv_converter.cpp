@@ -12,7 +12,12 @@
 
 namespace {
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string Quoted(std::string_view text) {
+    std::string quoted(1, '"');
+    quoted += text;
+    quoted += '"';
+    return quoted;
+}
 
 }  // namespace
 
@@ -102,7 +107,8 @@ ConversionResult CDorviTsvConverter::ReadHeader(LineReader& reader) {
     if (recordingCount + timestampCount < 2) {
         std::string missing;
         if (recordingCount == 0) missing = Quoted(recordingName);
-        if (timestampCount == 0) missing += (missing.empty() ? "" : " and ") + Quoted(timestampName);
+        if (recordingCount == 0 && timestampCount == 0) missing += " and ";
+        if (timestampCount == 0) missing += Quoted(timestampName);
         return Fail(lineNumber, ConversionResult::MissingRequiredColumns, "the header has AOI columns but lacks " + missing);
     }
     if (complete) return ConversionResult::Converted;

@@ -1,6 +1,7 @@
 #include "tsv/tsv_row_scan.h"
 
 #include <algorithm>
+#include <bit>
 #include <numeric>
 
 #include "tsv/field_cursor.h"
@@ -14,13 +15,14 @@ TsvRowScan::TsvRowScan(const TsvColumnMap& columns) {
     std::stable_sort(byName.begin(), byName.end(), [&](std::uint32_t a, std::uint32_t b) {
         return columns.NameOf(aois[a]) < columns.NameOf(aois[b]);
     });
-    std::vector<std::int32_t> slotOfColumn(aois.size());
-    for (const std::uint32_t column : byName) {
-        const std::string_view name = columns.NameOf(aois[column]);
+    m_slotOfAoi.resize(aois.size());
+    for (const std::uint32_t aoi : byName) {
+        const std::string_view name = columns.NameOf(aois[aoi]);
         if (m_slotNames.empty() || m_slotNames.back() != name) m_slotNames.push_back(name);
-        slotOfColumn[column] = static_cast<std::int32_t>(m_slotNames.size() - 1);
+        m_slotOfAoi[aoi] = static_cast<std::uint32_t>(m_slotNames.size() - 1);
     }
     m_slots.resize(m_slotNames.size());
+    for (auto& bits : m_bits) bits.resize((aois.size() + 63) / 64);
 
     // Steps: AOI-hit and role columns merged in column order; a column may in principle be both.
     const std::vector<TsvColumnMap::RoleColumn>& roles = columns.RoleColumns();
@@ -31,57 +33,81 @@ TsvRowScan::TsvRowScan(const TsvColumnMap& columns) {
         const std::int32_t column = std::min(a < aois.size() ? aois[a].index : INT32_MAX,
                                              r < roles.size() ? roles[r].index : INT32_MAX);
         Step step{column, -1, -1};
-        if (a < aois.size() && aois[a].index == column) step.slot = slotOfColumn[a++];
+        if (a < aois.size() && aois[a].index == column) step.aoi = static_cast<std::int32_t>(a++);
         if (r < roles.size() && roles[r].index == column) step.role = static_cast<std::int32_t>(roles[r++].role);
         m_steps.push_back(step);
     }
 }
 
-void TsvRowScan::TakeAoiField(std::uint32_t slot, std::string_view field) {
-    Slot& state = m_slots[slot];
-    if (state.enteredRow == kNever) state.enteredRow = m_row;
-    if (field.size() == 1 && field[0] == '1' && state.hitRow != m_row) {
-        state.hitRowBefore = state.hitRow;
-        state.hitRow = m_row;
-        m_hitNow.push_back(slot);
-    }
-}
-
-void TsvRowScan::TakeRoleField(std::size_t role, std::string_view field) {
-    // previous = current, current = field; swapping keeps both buffers, so this allocates nothing once warm.
-    m_previous[role].swap(m_current[role]);
-    m_current[role].assign(field);
-    if (role == static_cast<std::size_t>(TsvColumnRole::Recording)) m_recordingSeen = true;
-}
-
 void TsvRowScan::ScanRow(std::string_view row) {
     ++m_row;
-    m_hitNow.swap(m_hitBefore);
-    m_hitNow.clear();
+    m_changes.clear();
     m_recordingSeen = false;
+    std::vector<std::uint64_t>& bits = m_bits[m_row & 1];
+    std::size_t reached = 0;
 
     FieldCursor cursor(row);
     for (const Step& step : m_steps) {
         if (!cursor.MoveTo(static_cast<std::size_t>(step.column))) break;
         const std::string_view field = cursor.Field();
-        if (step.slot >= 0) TakeAoiField(static_cast<std::uint32_t>(step.slot), field);
-        if (step.role >= 0) TakeRoleField(static_cast<std::size_t>(step.role), field);
+        if (step.aoi >= 0) {
+            // AOI-hit columns come in ordinal order, so `reached` is this column's ordinal.
+            const bool hit = field.size() == 1 && field[0] == '1';
+            if (reached % 64 == 0) bits[reached / 64] = 0;
+            bits[reached / 64] |= static_cast<std::uint64_t>(hit) << (reached % 64);
+            ++reached;
+        }
+        if (step.role >= 0) {
+            // Most values repeat from row to row: compare before copying. The string keeps its buffer,
+            // so a copy allocates nothing once warm.
+            std::string& value = m_values[static_cast<std::size_t>(step.role)];
+            const bool differs = field != value;
+            if (differs) value.assign(field);
+            if (step.role == static_cast<std::int32_t>(TsvColumnRole::Recording)) {
+                m_recordingSeen = true;
+                m_recordingDiffers = differs;
+            }
+        }
     }
 
-    // A name hit now that was entered before this row and not hit on the row before starts; a name
-    // hit on the row before and not now stops. Every other name keeps its state.
-    m_changes.clear();
-    for (const std::uint32_t slot : m_hitNow) {
-        const Slot& state = m_slots[slot];
-        if (state.enteredRow < m_row && state.hitRowBefore != m_row - 1) m_changes.push_back(slot);
+    // The same columns read with the same bits as on the row before: every slot keeps its state.
+    const std::vector<std::uint64_t>& before = m_bits[(m_row - 1) & 1];
+    const std::size_t words = (reached + 63) / 64;
+    if (reached != m_reachedBefore || !std::equal(bits.begin(), bits.begin() + static_cast<std::ptrdiff_t>(words), before.begin())) {
+        UpdateSlots(bits, reached);
     }
-    for (const std::uint32_t slot : m_hitBefore) {
-        if (m_slots[slot].hitRow != m_row) m_changes.push_back(slot);
-    }
-    if (m_changes.size() > 1) std::sort(m_changes.begin(), m_changes.end());
+    m_reachedBefore = reached;
 }
 
-bool TsvRowScan::RecordingChanged() const {
-    constexpr auto recording = static_cast<std::size_t>(TsvColumnRole::Recording);
-    return m_recordingSeen && m_current[recording] != m_previous[recording];
+void TsvRowScan::UpdateSlots(const std::vector<std::uint64_t>& bits, std::size_t reached) {
+    // Names read for the first time are entered on this row.
+    for (; m_reachedEver < reached; ++m_reachedEver) {
+        Slot& slot = m_slots[m_slotOfAoi[m_reachedEver]];
+        if (slot.enteredRow == kNever) slot.enteredRow = m_row;
+    }
+
+    // A name is hit when any of its columns that the row holds is.
+    m_foundHits.clear();
+    for (std::size_t word = 0; word < (reached + 63) / 64; ++word) {
+        for (std::uint64_t set = bits[word]; set != 0; set &= set - 1) {
+            const std::uint32_t slot = m_slotOfAoi[word * 64 + static_cast<std::size_t>(std::countr_zero(set))];
+            if (m_slots[slot].markRow != m_row) {
+                m_slots[slot].markRow = m_row;
+                m_foundHits.push_back(slot);
+            }
+        }
+    }
+
+    // Hit now, entered before this row and not hit on the row before: a start. Hit on the row before
+    // and not now: a stop.
+    for (const std::uint32_t slot : m_foundHits) {
+        if (!m_slots[slot].hit && m_slots[slot].enteredRow < m_row) m_changes.push_back(slot);
+    }
+    for (const std::uint32_t slot : m_hitSlots) {
+        if (m_slots[slot].markRow != m_row) m_changes.push_back(slot);
+    }
+    for (const std::uint32_t slot : m_hitSlots) m_slots[slot].hit = false;
+    for (const std::uint32_t slot : m_foundHits) m_slots[slot].hit = true;
+    m_hitSlots.swap(m_foundHits);
+    if (m_changes.size() > 1) std::sort(m_changes.begin(), m_changes.end());
 }

@@ -28,22 +28,27 @@ TEST(FieldCursorTest, BothTabMasksMarkExactlyTheTabs) {
     std::mt19937 random(7);
     const char alphabet[] = {'\t', '\t', 'a', '\0', '\x89', '\x08', '\x0A', '\xFF', '\x19'};
     for (int round = 0; round < 2000; ++round) {
-        char chunk[16];
-        std::uint32_t expected = 0;
-        for (int i = 0; i < 16; ++i) {
+        char chunk[tab_scan::kChunk];
+        std::uint64_t expected = 0;
+        std::size_t tabs = 0;
+        for (std::size_t i = 0; i < tab_scan::kChunk; ++i) {
             chunk[i] = alphabet[random() % sizeof alphabet];
-            if (chunk[i] == '\t') expected |= 1u << i;
+            if (chunk[i] == '\t') {
+                expected |= std::uint64_t{1} << i;
+                ++tabs;
+            }
         }
         ASSERT_EQ(tab_scan::TabMaskPortable(chunk), expected);
         ASSERT_EQ(tab_scan::TabMask(chunk), expected);
+        ASSERT_EQ(tab_scan::CountBits(expected), tabs);
     }
 }
 
 TEST(FieldCursorTest, FindsTheSameFieldsAsAPlainSplit) {
     std::mt19937 random(11);
     for (int round = 0; round < 3000; ++round) {
-        // Lengths around the 16-byte chunks, tabs dense or sparse.
-        const std::size_t length = random() % 70;
+        // Lengths across several 64-byte chunks, tabs dense or sparse.
+        const std::size_t length = random() % 300;
         const unsigned tabShare = 1 + random() % 8;
         std::string line;
         for (std::size_t i = 0; i < length; ++i) line += random() % tabShare == 0 ? '\t' : static_cast<char>('a' + random() % 3);
@@ -59,7 +64,7 @@ TEST(FieldCursorTest, FindsTheSameFieldsAsAPlainSplit) {
             if (random() % 4 != 0) {
                 ASSERT_EQ(cursor.Field(), fields[index]) << "line '" << line << "' field " << index;
             }
-            index += 1 + (random() % 3 == 0 ? random() % 20 : 0);
+            index += 1 + (random() % 3 == 0 ? random() % 80 : 0);
         }
     }
 }

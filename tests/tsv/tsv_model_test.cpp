@@ -90,7 +90,8 @@ TEST(TsvModelTest, RandomExportsConvertAsThePlainRulesSay) {
     for (int round = 0; round < 150; ++round) {
         // A valid header: each required name once, at least one AOI-hit column, some repeats and noise.
         std::vector<std::string> header = {"RecordingName", "RecordingTimestamp", pick({"AOI[a]Hit", "AOI[]Hit"})};
-        const int extra = static_cast<int>(random() % 8);
+        // Now and then more AOI-hit columns than one 64-bit word holds.
+        const int extra = static_cast<int>(round % 5 == 4 ? 60 + random() % 100 : random() % 8);
         for (int i = 0; i < extra; ++i) {
             header.push_back(pick({"AOI[a]Hit", "AOI[b]Hit", "AOI[]Hit", "AOI[a b]Hit", "AOI[B]Hit", "MediaName",
                                    "RecordingDate", "MarvoProjectName", "LocalTimeStamp", "Other", ""}));
@@ -101,6 +102,7 @@ TEST(TsvModelTest, RandomExportsConvertAsThePlainRulesSay) {
 
         std::vector<std::string> rows;
         std::string recording = "A";
+        std::vector<std::string> sticky(header.size(), "0");
         const int rowCount = static_cast<int>(random() % 40);
         for (int r = 0; r < rowCount; ++r) {
             if (random() % 10 == 0) {
@@ -108,23 +110,32 @@ TEST(TsvModelTest, RandomExportsConvertAsThePlainRulesSay) {
                 continue;
             }
             if (random() % 5 == 0) recording = pick({"", "A", "B"});
-            const std::size_t fieldCount = 1 + random() % (header.size() + 1);
+            // Mostly whole rows; some short ones and some with a field too many.
+            const std::size_t fieldCount = random() % 4 != 0 ? header.size() : 1 + random() % (header.size() + 1);
             std::string row;
             for (std::size_t k = 0; k < fieldCount; ++k) {
                 const std::string& column = k < header.size() ? header[k] : std::string("Other");
                 std::string value;
                 if (column == "RecordingName") value = recording;
-                else if (column == "RecordingTimestamp") value = "t" + std::to_string(r);
-                else if (column.starts_with("AOI[")) value = pick({"0", "1", "1", "", "1 "});
+                else if (column == "RecordingTimestamp") value = std::to_string(r);
+                else if (column.starts_with("AOI[")) {
+                    // Hits come in runs, as in real exports: most rows repeat the row before.
+                    if (random() % 8 == 0) sticky[k] = pick({"0", "1", "1", "", "1 "});
+                    value = sticky[k];
+                }
                 else value = pick({"x", "1", "y"});
-                row += (k == 0 ? "" : "\t") + value;
+                if (k > 0) row += '\t';
+                row += value;
             }
             if (random() % 6 == 0) row += "\t";
             rows.push_back(row);
         }
 
         std::string source;
-        for (std::size_t k = 0; k < header.size(); ++k) source += (k == 0 ? "" : "\t") + header[k];
+        for (std::size_t k = 0; k < header.size(); ++k) {
+            if (k > 0) source += '\t';
+            source += header[k];
+        }
         const std::string lineEnd = random() % 2 == 0 ? "\n" : "\r\n";
         for (const std::string& row : rows) source += lineEnd + row;
         if (!rows.empty() && rows.back().empty()) source += lineEnd;  // else the last empty row is no line
