@@ -1,7 +1,5 @@
 #include "tsv/tsv_converter.h"
 
-#include <array>
-#include <climits>
 #include <cstdint>
 #include <string>
 
@@ -100,16 +98,17 @@ ConversionResult CDorviTsvConverter::ReadHeader(LineReader& reader) {
     }
 
     if (firstAoiColumn < 0) {
+        const std::string pattern = std::string(prefix) + "<name>" + std::string(suffix);
         return Fail(lineNumber, ConversionResult::NoAreaOfInterest,
-                    "the header has no AOI-hit column (" + Quoted(std::string(prefix) + "<name>" + std::string(suffix)) +
-                        ")");
+                    "the header has no AOI-hit column (" + Quoted(pattern) + ")");
     }
     if (recordingCount + timestampCount < 2) {
         std::string missing;
         if (recordingCount == 0) missing = Quoted(recordingName);
         if (recordingCount == 0 && timestampCount == 0) missing += " and ";
         if (timestampCount == 0) missing += Quoted(timestampName);
-        return Fail(lineNumber, ConversionResult::MissingRequiredColumns, "the header has AOI columns but lacks " + missing);
+        return Fail(lineNumber, ConversionResult::MissingRequiredColumns,
+                    "the header has AOI-hit columns but lacks " + missing);
     }
     if (complete) return ConversionResult::Converted;
     return Fail(lineNumber, ConversionResult::InvalidHeader,

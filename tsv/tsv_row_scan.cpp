@@ -51,11 +51,12 @@ void TsvRowScan::ScanRow(std::string_view row) {
         if (!cursor.MoveTo(static_cast<std::size_t>(step.column))) break;
         const std::string_view field = cursor.Field();
         if (step.aoi >= 0) {
-            // AOI-hit columns come in ordinal order, so `reached` is this column's ordinal.
+            // AOI-hit columns come in ordinal order: every column before this one has been read.
+            const auto ordinal = static_cast<std::size_t>(step.aoi);
             const bool hit = field.size() == 1 && field[0] == '1';
-            if (reached % 64 == 0) bits[reached / 64] = 0;
-            bits[reached / 64] |= static_cast<std::uint64_t>(hit) << (reached % 64);
-            ++reached;
+            if (ordinal % 64 == 0) bits[ordinal / 64] = 0;
+            bits[ordinal / 64] |= static_cast<std::uint64_t>(hit) << (ordinal % 64);
+            reached = ordinal + 1;
         }
         if (step.role >= 0) {
             // Most values repeat from row to row: compare before copying. The string keeps its buffer,
@@ -72,8 +73,8 @@ void TsvRowScan::ScanRow(std::string_view row) {
 
     // The same columns read with the same bits as on the row before: every slot keeps its state.
     const std::vector<std::uint64_t>& before = m_bits[(m_row - 1) & 1];
-    const std::size_t words = (reached + 63) / 64;
-    if (reached != m_reachedBefore || !std::equal(bits.begin(), bits.begin() + static_cast<std::ptrdiff_t>(words), before.begin())) {
+    const auto words = static_cast<std::ptrdiff_t>((reached + 63) / 64);
+    if (reached != m_reachedBefore || !std::equal(bits.begin(), bits.begin() + words, before.begin())) {
         UpdateSlots(bits, reached);
     }
     m_reachedBefore = reached;

@@ -51,7 +51,9 @@ TEST(FieldCursorTest, FindsTheSameFieldsAsAPlainSplit) {
         const std::size_t length = random() % 300;
         const unsigned tabShare = 1 + random() % 8;
         std::string line;
-        for (std::size_t i = 0; i < length; ++i) line += random() % tabShare == 0 ? '\t' : static_cast<char>('a' + random() % 3);
+        for (std::size_t i = 0; i < length; ++i) {
+            line += random() % tabShare == 0 ? '\t' : static_cast<char>('a' + random() % 3);
+        }
         const std::vector<std::string> fields = NaiveFields(line);
 
         // Visit a random rising selection of field indexes, sometimes past the last field.

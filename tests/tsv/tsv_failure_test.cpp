@@ -51,17 +51,18 @@ TEST_P(TsvFailureDetailTest, ReportsWhereAndWhyBeforeTheCode) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, TsvFailureDetailTest,
     ::testing::Values(
-        FailureCase{"Empty", "\xEF\xBB\xBF", ConversionResult::NotRecognizable, 0, "the file holds no printable character"},
+        FailureCase{"Empty", "\xEF\xBB\xBF", ConversionResult::NotRecognizable, 0,
+                    "the file holds no printable character"},
         FailureCase{"Unrecognised", "Name\tTime\n", ConversionResult::NotRecognizable, 1,
                     "the first line contains neither \"RecordingName\" nor \"Recording name\""},
         FailureCase{"NoAoiCompact", "RecordingName\tRecordingTimestamp\n", ConversionResult::NoAreaOfInterest, 1,
                     "the header has no AOI-hit column (\"AOI[<name>]Hit\")"},
-        FailureCase{"NoAoiSpaced", "Recording name\tRecording timestamp\tAOI[F]Hit\n", ConversionResult::NoAreaOfInterest,
-                    1, "the header has no AOI-hit column (\"AOI hit [<name>]\")"},
+        FailureCase{"NoAoiSpaced", "Recording name\tRecording timestamp\tAOI[F]Hit\n",
+                    ConversionResult::NoAreaOfInterest, 1, "the header has no AOI-hit column (\"AOI hit [<name>]\")"},
         FailureCase{"LacksTimestamp", "RecordingName\tAOI[F]Hit\n", ConversionResult::MissingRequiredColumns, 1,
-                    "the header has AOI columns but lacks \"RecordingTimestamp\""},
+                    "the header has AOI-hit columns but lacks \"RecordingTimestamp\""},
         FailureCase{"LacksBoth", "xRecordingNamex\tAOI[F]Hit\n", ConversionResult::MissingRequiredColumns, 1,
-                    "the header has AOI columns but lacks \"RecordingName\" and \"RecordingTimestamp\""},
+                    "the header has AOI-hit columns but lacks \"RecordingName\" and \"RecordingTimestamp\""},
         FailureCase{"TooManyRequiredNames", "RecordingName\tRecordingName\tRecordingTimestamp\tAOI[F]Hit\n",
                     ConversionResult::InvalidHeader, 1,
                     "3 columns named \"RecordingName\" or \"RecordingTimestamp\" come before the first AOI-hit column "
@@ -119,15 +120,16 @@ TEST(TsvFailureTest, SourceCutShortWhileReadingIsNoSuccess) {
     ShrinkingSource observer(folder / "in.tsv");
     EXPECT_EQ(CDorviTsvConverter(observer).Convert(folder / "in.tsv", folder / "out"), ConversionResult::CannotOpen);
     ASSERT_EQ(observer.details.size(), 1u);
-    EXPECT_EQ(observer.details[0].second, "the file could not be read to its end: the file became shorter while it was being read");
+    EXPECT_EQ(observer.details[0].second,
+              "the file could not be read to its end: the file became shorter while it was being read");
     // What was converted before stays.
     EXPECT_EQ(ListFolder(folder / "out"), std::vector<std::string>{"Zelvan- A.txt"});
 }
 
 #if !defined(_WIN32)
 // Runs in a child process: a file-size limit binds root too. Prints the details, exits with the code.
-[[noreturn]] void ConvertUnderFileSizeLimit(const std::filesystem::path& source, const std::filesystem::path& destination,
-                                            rlim_t bytes) {
+[[noreturn]] void ConvertUnderFileSizeLimit(const std::filesystem::path& source,
+                                            const std::filesystem::path& destination, rlim_t bytes) {
     std::signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{bytes, bytes};
     setrlimit(RLIMIT_FSIZE, &limit);
@@ -162,7 +164,8 @@ TEST(TsvFailureTest, FailedWriteIsReportedAndWhatWasWrittenStays) {
 TEST(TsvFailureTest, GarbageEndsInACode) {
     std::mt19937 random(99);
     for (int round = 0; round < 40; ++round) {
-        std::string source = round % 2 == 0 ? "RecordingName\tRecordingTimestamp\tMediaName\tAOI[F]Hit\tAOI[G]Hit\n" : "";
+        std::string source =
+            round % 2 == 0 ? "RecordingName\tRecordingTimestamp\tMediaName\tAOI[F]Hit\tAOI[G]Hit\n" : "";
         const std::size_t size = 1 + random() % 20000;
         for (std::size_t i = 0; i < size; ++i) {
             const unsigned pick = random() % 8;
@@ -208,7 +211,8 @@ TEST(TsvFailureTest, LongLinesAreReadWhole) {
     source += "R\t3\tm3\t1\n";
     const Conversion conversion = ConvertBytes(source);
     EXPECT_EQ(conversion.result, ConversionResult::Converted);
-    EXPECT_EQ(conversion.files, (std::map<std::string, std::string>{{"Zelvan- R.txt", Opening("", "") + Start("3", "F", "m3")}}));
+    const std::map<std::string, std::string> expected{{"Zelvan- R.txt", Opening("", "") + Start("3", "F", "m3")}};
+    EXPECT_EQ(conversion.files, expected);
 }
 
 }  // namespace

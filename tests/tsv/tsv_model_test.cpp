@@ -67,7 +67,8 @@ Files ModelConversion(const std::vector<std::string>& header, const std::vector<
             }
         }
         if (recordingField && current[0] != previous[0]) {
-            const std::string base = "Zelvan-" + (current[5].empty() ? "" : current[5] + " ") + current[1] + " " + current[0];
+            const std::string project = current[5].empty() ? "" : current[5] + " ";
+            const std::string base = "Zelvan-" + project + current[1] + " " + current[0];
             std::string name = base + ".txt";
             for (int counter = 1; files.count(name) != 0; ++counter) name = base + "(" + std::to_string(counter) + ").txt";
             file = &files[name];
@@ -76,7 +77,8 @@ Files ModelConversion(const std::vector<std::string>& header, const std::vector<
         for (const auto& [name, hit] : currentHits) {
             const auto before = previousHits.find(name);
             if (file == nullptr || before == previousHits.end() || before->second == hit) continue;
-            *file += hit ? tsv_testing::Start(current[2], name, current[3]) : tsv_testing::Stop(current[2], name, current[3]);
+            *file += hit ? tsv_testing::Start(current[2], name, current[3])
+                         : tsv_testing::Stop(current[2], name, current[3]);
         }
     }
     return files;
