@@ -96,11 +96,19 @@ TEST(TsvModelTest, RandomExportsConvertAsThePlainRulesSay) {
         const int extra = static_cast<int>(round % 5 == 4 ? 60 + random() % 100 : random() % 8);
         for (int i = 0; i < extra; ++i) {
             header.push_back(pick({"AOI[a]Hit", "AOI[b]Hit", "AOI[]Hit", "AOI[a b]Hit", "AOI[B]Hit", "MediaName",
-                                   "RecordingDate", "MarvoProjectName", "LocalTimeStamp", "Other", ""}));
+                                   "RecordingDate", "MarvoProjectName", "LocalTimeStamp", "Other", "",
+                                   "RecordingName", "RecordingTimestamp"}));
         }
         std::shuffle(header.begin(), header.end(), random);
         // A header line that began with a tab would lose it to the skip of leading control bytes.
         while (header.front().empty()) std::rotate(header.begin(), header.begin() + 1, header.end());
+        // Three required names before the first AOI-hit column make the header invalid: no rows to compare.
+        int requiredBeforeAoi = 0;
+        for (const std::string& name : header) {
+            if (name.starts_with("AOI[")) break;
+            requiredBeforeAoi += name == "RecordingName" || name == "RecordingTimestamp";
+        }
+        if (requiredBeforeAoi > 2) continue;
 
         std::vector<std::string> rows;
         std::string recording = "A";
@@ -118,7 +126,7 @@ TEST(TsvModelTest, RandomExportsConvertAsThePlainRulesSay) {
             for (std::size_t k = 0; k < fieldCount; ++k) {
                 const std::string& column = k < header.size() ? header[k] : std::string("Other");
                 std::string value;
-                if (column == "RecordingName") value = recording;
+                if (column == "RecordingName") value = random() % 4 != 0 ? recording : pick({"A", "B"});
                 else if (column == "RecordingTimestamp") value = std::to_string(r);
                 else if (column.starts_with("AOI[")) {
                     // Hits come in runs, as in real exports: most rows repeat the row before.
