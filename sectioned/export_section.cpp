@@ -2,10 +2,7 @@
 
 #include <cstring>
 
-void RowStore::Append(std::string_view row, std::uint64_t lineNumber) {
-    const bool keep = m_keeping == RowKeeping::All || (m_keeping == RowKeeping::FirstOnly && m_count == 0);
-    ++m_count;
-    if (!keep) return;
+void RowStore::Keep(std::string_view row, std::uint64_t lineNumber) {
     if (m_runs.empty() || lineNumber != m_nextLine) m_runs.push_back(Run{m_bytes.Size(), lineNumber});
     m_nextLine = lineNumber + 1;
     m_bytes.Append(row.data(), row.size());

@@ -49,7 +49,10 @@ public:
 
     explicit RowStore(RowKeeping keeping) : m_keeping(keeping) {}
 
-    void Append(std::string_view row, std::uint64_t lineNumber);
+    void Append(std::string_view row, std::uint64_t lineNumber) {
+        if (m_keeping == RowKeeping::All || (m_keeping == RowKeeping::FirstOnly && m_count == 0)) Keep(row, lineNumber);
+        ++m_count;
+    }
     // Rows appended, kept or not.
     std::uint64_t Count() const { return m_count; }
     bool Empty() const { return m_count == 0; }
@@ -65,6 +68,8 @@ private:
         std::uint64_t firstOffset;
         std::uint64_t firstLine;
     };
+
+    void Keep(std::string_view row, std::uint64_t lineNumber);
 
     RowKeeping m_keeping;
     std::uint64_t m_count = 0;

@@ -56,6 +56,9 @@ std::string QuoteForDetail(std::string_view line, std::size_t maxBytes) {
         const auto byte = static_cast<unsigned char>(line[i]);
         if (byte == '\t') {
             quoted += "<TAB>";
+        } else if (byte == '\\' || byte == '"') {
+            quoted += '\\';
+            quoted += static_cast<char>(byte);
         } else if (byte >= 0x20 && byte <= 0x7E) {
             quoted += static_cast<char>(byte);
         } else {

@@ -23,6 +23,7 @@ struct ColumnInfoFields {
 };
 std::optional<ColumnInfoFields> MatchColumnInfoLine(std::string_view line);
 
-// A line for an error detail: quoted, cut after `maxBytes` bytes, TAB shown as <TAB> and other bytes
-// outside 0x20..0x7E as \xNN, so that the detail stays one readable line.
+// A line for an error detail: quoted, cut after `maxBytes` bytes, TAB shown as <TAB>, other bytes
+// outside 0x20..0x7E as \xNN, and a backslash or double quote preceded by a backslash, so that the
+// detail stays one readable, unambiguous line.
 std::string QuoteForDetail(std::string_view line, std::size_t maxBytes = 60);

@@ -179,20 +179,20 @@ ConversionResult CDorviVexoConverter::ReadSectionRows(LineReader& source, Export
     std::string_view line;
     ReadNextLine(source, line);
     const std::uint64_t columnLine = m_lineOfLastRead;
+    // Checked as views first, so that a column line that fails is never copied.
     std::vector<std::string_view> ids;
     SplitFields(line, ids);
-    section.columnIds.assign(ids.begin(), ids.end());
-    if (section.columnIds.size() != section.columnInfos.size())
+    if (ids.size() != section.columnInfos.size())
         return Fail(ConversionResult::MalformedContent, columnLine,
-                    "the \"" + std::string(tag) + "\" column line names " +
-                        Count(section.columnIds.size(), "column", "columns") + "; \"" + infoTag + "\" describes " +
-                        std::to_string(section.columnInfos.size()));
-    for (const std::string& id : section.columnIds) {
+                    "the \"" + std::string(tag) + "\" column line names " + Count(ids.size(), "column", "columns") +
+                        "; \"" + infoTag + "\" describes " + std::to_string(section.columnInfos.size()));
+    for (const std::string_view id : ids) {
         if (section.columnInfos.find(id) == section.columnInfos.end())
             return Fail(ConversionResult::MalformedContent, columnLine,
                         "the \"" + std::string(tag) + "\" column line names " + QuoteForDetail(id) + ", which \"" +
                             infoTag + "\" does not describe");
     }
+    section.columnIds.assign(ids.begin(), ids.end());
 
     // The hot loop of a large export: "[Data]" rows are only looked at, never copied.
     RowStore& rows = section.rows;

@@ -159,6 +159,8 @@ TEST(VexoReader, DetailsSayWhatWasExpectedAndWhatWasFound) {
               "line 2 is not a version line (expected \"Version<TAB>n.n\", found \"Version 1.0\")");
     EXPECT_EQ(vexo_test::Convert(kGood + "hello\tworld\n").detail,
               "line 14 is neither blank nor a section tag (found \"hello<TAB>world\")");
+    EXPECT_EQ(vexo_test::Convert(kGood + "\n\na\"b\\\x7f\n").detail,
+              "line 16 is neither blank nor a section tag (found \"a\\\"b\\\\\\x7F\")");
     const std::string unknownId =
         vexo_test::Convert(std::string(kHeader) + InfoTable("Event", "A") + RowSection("Event", "B", {"1"})).detail;
     EXPECT_EQ(unknownId, "the \"[Event]\" column line names \"B\", which \"[EventColumnInfo]\" does not describe");
@@ -177,7 +179,8 @@ TEST(VexoReader, CrLfFilesReadLikeLfFiles) {
     EXPECT_NE(fromLf.output.find("3500\tLogo - Visit\tStop"), std::string::npos);
 
     // A CR before the LF of a bad line is not counted as part of what the detail quotes.
-    EXPECT_EQ(vexo_test::Convert(kTag + "Version\t1.0 \r\n").detailLines, std::vector<std::uint64_t>{2});
+    EXPECT_EQ(vexo_test::Convert(kTag + "Version\t1.0 \r\n").detail,
+              "line 2 is not a version line (expected \"Version<TAB>n.n\", found \"Version<TAB>1.0 \")");
 }
 
 TEST(VexoReader, LongLinesGiveAnOutcomeWithoutCrashing) {

@@ -21,7 +21,8 @@ public:
 }  // namespace
 
 std::string InfoTable(std::string_view tag, std::string_view ids, std::string_view timestampUnit) {
-    std::string table = "[" + std::string(tag) + "ColumnInfo]\n";
+    std::string table = "[";
+    table.append(tag).append("ColumnInfo]\n");
     table += "ID\tUSER_FRIENDLY_NAME\tDATA_TYPE\tUNIT\tSENSOR\tCOORDINATE_SYSTEM\tDESCRIPTION\n";
     std::size_t begin = 0;
     for (;;) {
@@ -37,7 +38,8 @@ std::string InfoTable(std::string_view tag, std::string_view ids, std::string_vi
 }
 
 std::string RowSection(std::string_view tag, std::string_view columnLine, const std::vector<std::string>& rows) {
-    std::string section = "[" + std::string(tag) + "]\n" + std::string(columnLine) + "\n";
+    std::string section = "[";
+    section.append(tag).append("]\n").append(columnLine).append("\n");
     for (const std::string& row : rows) section += row + "\n";
     return section + "\n";
 }
