@@ -12,7 +12,8 @@
 namespace {
 
 constexpr std::string_view kHeaderTag = "[VemoxArgentDataExport]";
-constexpr std::string_view kColumnInfoHeader = "ID\tUSER_FRIENDLY_NAME\tDATA_TYPE\tUNIT\tSENSOR\tCOORDINATE_SYSTEM\tDESCRIPTION";
+constexpr std::string_view kColumnInfoHeader =
+    "ID\tUSER_FRIENDLY_NAME\tDATA_TYPE\tUNIT\tSENSOR\tCOORDINATE_SYSTEM\tDESCRIPTION";
 
 std::string Found(bool gotLine, std::string_view line) {
     return gotLine ? "found " + QuoteForDetail(line) : std::string("found the end of the file");

@@ -83,6 +83,38 @@ TEST(VexoBatch, MissingSourceOrDestination) {
     EXPECT_EQ(ListFolder(folder.Path()), std::vector<std::string>{"a.vexo"});
 }
 
+// Cuts the source short as soon as the converter has read its first block.
+class Truncator : public ConversionObserver {
+public:
+    explicit Truncator(std::filesystem::path source) : m_source(std::move(source)) {}
+    void OnProgress(std::uint64_t, std::uint64_t) override {
+        if (!truncated) std::filesystem::resize_file(m_source, 100, error);
+        truncated = true;
+    }
+    void OnFailureDetail(std::uint64_t, std::string_view reason) override { detail = reason; }
+    bool truncated = false;
+    std::error_code error;
+    std::string detail;
+
+private:
+    std::filesystem::path m_source;
+};
+
+TEST(VexoBatch, ASourceCutShortWhileReadIsNotConverted) {
+    TempFolder folder;
+    std::vector<std::string> rows(300'000, "1.5\t2.5\t3.5\t4.5");
+    testing_support::WriteFile(folder / "a.vexo", vexo_test::ExportWithEvents({}) +
+                                                      vexo_test::InfoTable("Data", "A\tB\tC\tD") +
+                                                      vexo_test::RowSection("Data", "A\tB\tC\tD", rows));
+    Truncator truncator(folder / "a.vexo");
+    CDorviVexoConverter converter(truncator);
+    const ConversionResult result = converter.Convert(folder / "a.vexo", folder.Path());
+    if (truncator.error) GTEST_SKIP() << "the file system cannot shrink an open file: " << truncator.error.message();
+    EXPECT_EQ(result, ConversionResult::CannotOpen);
+    EXPECT_EQ(truncator.detail.substr(0, 31), "reading the file failed after l");
+    EXPECT_EQ(ListFolder(folder.Path()), std::vector<std::string>{"a.vexo"});
+}
+
 #ifndef _WIN32
 TEST(VexoBatch, AFailedWriteIsReportedAsCannotCreateTarget) {
     TempFolder folder;

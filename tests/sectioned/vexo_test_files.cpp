@@ -74,7 +74,8 @@ Outcome Convert(std::string_view bytes) {
     outcome.detailLines = observer.lines;
     outcome.detail = observer.detail;
     outcome.files = testing_support::ListFolder(destination);
-    if (outcome.files.size() == 1) outcome.output = testing_support::ReadFile(destination / testing_support::PathFromUtf8(outcome.files[0]));
+    if (outcome.files.size() == 1)
+        outcome.output = testing_support::ReadFile(destination / testing_support::PathFromUtf8(outcome.files[0]));
     return outcome;
 }
 
