@@ -41,6 +41,16 @@ INSTANTIATE_TEST_SUITE_P(
         ExtensionCase{"c:\\data\\rec", "", SourceKind::Unknown},
         ExtensionCase{"c:\\data\\rec.txt", ".txt", SourceKind::Unknown},
         ExtensionCase{"c:\\data\\rec.tsvx", ".tsvx", SourceKind::Unknown},
+        ExtensionCase{"c:\\data\\rec.tsv::$DATA", ".tsv", SourceKind::Tsv},
+        ExtensionCase{"c:\\data\\.rec.tsv", ".tsv", SourceKind::Tsv},
+        ExtensionCase{"c:/data\\mixed/rec.vexo", ".vexo", SourceKind::Vexo},
+        ExtensionCase{"c:\\data\\rec.tsv\\", "", SourceKind::Unknown},  // a folder path: empty final name
+        ExtensionCase{"c:\\data\\rec.tsv.", ".", SourceKind::Unknown},
+        ExtensionCase{"c:\\data\\rec.tsv ", ".tsv ", SourceKind::Unknown},   // no trimming
+        ExtensionCase{"c:\\data\\rec.ts", ".ts", SourceKind::Unknown},
+        ExtensionCase{"c:\\data\\rec.vex", ".vex", SourceKind::Unknown},
+        ExtensionCase{"rec.tsv", ".tsv", SourceKind::Tsv},
+        ExtensionCase{"c:", "", SourceKind::Unknown},
         ExtensionCase{"", "", SourceKind::Unknown}));
 
 }  // namespace
