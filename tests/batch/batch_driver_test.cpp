@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <deque>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -16,6 +17,7 @@
 #include "tests/support/fake_platform.h"
 #include "tests/support/recording_observer.h"
 #include "tests/support/test_files.h"
+#include "tests/support/test_names.h"
 
 namespace {
 
@@ -365,7 +367,7 @@ TEST_P(ConvertCommandTest, ChecksRunsAndShowsTheReadyLabel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ConvertCommandTest, ::testing::ValuesIn(kCommandCases),
-                         [](const ::testing::TestParamInfo<CommandCase>& info) { return info.param.name; });
+                         testing_support::NameFrom<&CommandCase::name>());
 
 // The same batch can be run again; the label follows the latest command only.
 TEST_F(BatchDriverTest, ReadyLabelFollowsTheLatestCommand) {

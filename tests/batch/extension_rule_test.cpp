@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "batch/messages.h"
+#include "tests/support/test_names.h"
 
 namespace {
 
@@ -51,6 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
         ExtensionCase{"c:\\data\\rec.vex", ".vex", SourceKind::Unknown},
         ExtensionCase{"rec.tsv", ".tsv", SourceKind::Tsv},
         ExtensionCase{"c:", "", SourceKind::Unknown},
-        ExtensionCase{"", "", SourceKind::Unknown}));
+        ExtensionCase{"", "", SourceKind::Unknown}),
+    testing_support::NameFrom<&ExtensionCase::path>());
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "tests/support/recording_observer.h"
 #include "tests/support/test_files.h"
+#include "tests/support/test_names.h"
 
 namespace {
 
@@ -69,7 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"only the CR next to LF goes", "a\r\r\n", true, {"a\r"}, {"a\r"}},
         ReadCase{"empty lines", "a\n\n\r\nb", true, {"a", "", "", "b"}, {"a", "", "", "b"}},
         ReadCase{"0x1A is ordinary", "a\x1A b\n\x1A\n", true, {"a\x1A b", "\x1A"}, {"a\x1A b", "\x1A"}},
-        ReadCase{"NUL is ordinary", "a\0b\nc"s, true, {"a\0b"s, "c"}, {"a\0b"s, "c"}}));
+        ReadCase{"NUL is ordinary", "a\0b\nc"s, true, {"a\0b"s, "c"}, {"a\0b"s, "c"}}),
+    testing_support::NameFrom<&ReadCase::what>());
 
 INSTANTIATE_TEST_SUITE_P(
     SkipToPrintable, LineReaderCaseTest,
@@ -81,7 +83,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"UTF-16 BOM only", "\xFF\xFEh\0i\0\n\0"s, true, {"h\0i\0"s, "\0"s}, {"\xFF\xFEh\0i\0"s, "\0"s}},
         ReadCase{"DEL and high bytes", "\x7F\x80\xFF~", true, {"~"}, {"\x7F\x80\xFF~"}},
         ReadCase{"empty", "", false, {}, {}},
-        ReadCase{"nothing printable", "\r\n\t\x01\x7F\xFF\n", false, {}, {"", "\t\x01\x7F\xFF"}}));
+        ReadCase{"nothing printable", "\r\n\t\x01\x7F\xFF\n", false, {}, {"", "\t\x01\x7F\xFF"}}),
+    testing_support::NameFrom<&ReadCase::what>());
 
 // Empty lines that SkipToPrintable passes over still count, so line numbers point into the file.
 TEST(LineReaderTest, LineNumbersCountSkippedLines) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include "tests/support/test_names.h"
 
 namespace {
 
@@ -35,7 +36,8 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"p.", "\t\x01 ", "r\xE9\x7F.", "Zelvan-p. \t\x01  r\xE9\x7F."},
         NameCase{"-_.,;'`~!@#$%^&()[]{}+=", "d", "r", "Zelvan--_.,;'`~!@#$%^&()[]{}+= d r"},
         // A NUL stays in the composed name; the writer refuses it.
-        NameCase{"a\0b"s, "d", "r", "Zelvan-a\0b d r"s}));
+        NameCase{"a\0b"s, "d", "r", "Zelvan-a\0b d r"s}),
+    testing_support::NameFrom<&NameCase::name>());
 
 TEST(IsRepresentableFileNameTest, OnlyNulIsRefusedEverywhere) {
     EXPECT_TRUE(IsRepresentableFileName("Zelvan-a b\xE9\xFF\x01"));
@@ -77,7 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
         WidenCase{"beyond U+10FFFF", "\xF4\x90\x80\x80", L"\u00F4\u0090\u20AC\u20AC"},
         WidenCase{"truncated at the end", "a\xE8\xA6", L"a\u00E8\u00A6"},
         WidenCase{"broken then valid", "\xE8" "a\xC3\xA9", L"\u00E8a\u00E9"},
-        WidenCase{"empty", "", L""}));
+        WidenCase{"empty", "", L""}),
+    testing_support::NameFrom<&WidenCase::what>());
 
 TEST(ObservationCandidatePathTest, JoinsFolderSeparatorNameCounterAndExtension) {
     const std::filesystem::path folder("out");

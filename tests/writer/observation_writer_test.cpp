@@ -19,6 +19,7 @@
 #include "platform/path_text.h"
 #include "tests/support/recording_observer.h"
 #include "tests/support/test_files.h"
+#include "tests/support/test_names.h"
 
 namespace {
 
@@ -145,7 +146,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "Zelvan-P D R(8).txt", "Zelvan-P D R(9).txt"},
                     "Zelvan-P D R(10).txt"},
         CounterCase{"other names do not count", {"Zelvan-P D R.TXT.bak", "Zelvan-P D R (1).txt"},
-                    "Zelvan-P D R.txt"}));
+                    "Zelvan-P D R.txt"}),
+    testing_support::NameFrom<&CounterCase::what>());
 
 // Whatever holds the name (a read-only file, a folder, a link), it is left alone and the counter moves on.
 TEST(ObservationWriterTest, ANameTakenInAnyFormIsLeftAloneAndSkipped) {
@@ -277,7 +279,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedCase{"missing folder", "p", "d", "r", "missing"},
                       RefusedCase{"missing folders", "p", "d", "r", "missing/deeper"},
                       RefusedCase{"folder is a file", "p", "d", "r", "plain file"},
-                      RefusedCase{"name too long", std::string(300, 'n'), "d", "r", ""}));
+                      RefusedCase{"name too long", std::string(300, 'n'), "d", "r", ""}),
+                      testing_support::NameFrom<&RefusedCase::what>());
 
 // ---- What reaches the file --------------------------------------------------------------------------
 
