@@ -104,6 +104,7 @@ struct CodeCase {
     const char* single;  // information text with one file; nullptr: no message
     const char* suffix;  // question suffix with several files; nullptr: the single text, and stop
 };
+void PrintTo(const CodeCase& c, std::ostream* os) { *os << "code " << c.code; }
 
 const CodeCase kCodeCases[] = {
     {0, nullptr, nullptr},
@@ -312,6 +313,7 @@ struct CommandCase {
     std::vector<std::string> shown;
     std::vector<std::string> converted;
 };
+void PrintTo(const CommandCase& c, std::ostream* os) { *os << c.name; }
 
 const std::string kAskC = "ask: The file c.tsv was not converted. The file does not contain a valid header. Continue converting files?";
 

@@ -12,6 +12,7 @@ struct ExtensionCase {
     const char* extension;
     SourceKind kind;
 };
+void PrintTo(const ExtensionCase& c, std::ostream* os) { *os << '"' << c.path << '"'; }
 
 class ExtensionRuleTest : public ::testing::TestWithParam<ExtensionCase> {};
 

@@ -39,6 +39,7 @@ struct ReadCase {
     Lines skipped;    // the lines after SkipToPrintable
     Lines plain;      // the lines without it
 };
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.what; }
 
 class LineReaderCaseTest : public ::testing::TestWithParam<ReadCase> {};
 

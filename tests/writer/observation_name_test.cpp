@@ -13,6 +13,7 @@ struct NameCase {
     std::string part1, part2, part3;
     std::string name;
 };
+void PrintTo(const NameCase& c, std::ostream* os) { *os << '"' << c.name << '"'; }
 
 class ComposeNameTest : public ::testing::TestWithParam<NameCase> {};
 
@@ -51,6 +52,7 @@ struct WidenCase {
     std::string bytes;
     std::wstring wide;
 };
+void PrintTo(const WidenCase& c, std::ostream* os) { *os << c.what; }
 
 class WidenNameBytesTest : public ::testing::TestWithParam<WidenCase> {};
 

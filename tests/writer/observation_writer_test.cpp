@@ -112,6 +112,7 @@ struct CounterCase {
     Names existing;
     std::string created;
 };
+void PrintTo(const CounterCase& c, std::ostream* os) { *os << c.what; }
 
 class CounterTest : public ::testing::TestWithParam<CounterCase> {};
 
@@ -247,6 +248,7 @@ struct RefusedCase {
     std::string part1, part2, part3;
     const char* folder;  // below the test folder
 };
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.what; }
 
 class RefusedNameTest : public ::testing::TestWithParam<RefusedCase> {};
 
@@ -344,20 +346,28 @@ TEST(ObservationWriterTest, FolderEndingInTheSeparator) {
               Names{"output " + PathToUtf8(folder.Path()) + kSeparator + kSeparator + "Zelvan-d r.txt"});
 }
 
-// Accented and CJK letters in the folder and in the name parts reach the file system as those letters.
-TEST(ObservationWriterTest, NonAsciiFolderAndNameParts) {
-    TempFolder folder;
-    const std::filesystem::path destination = folder / "Résultats-観察";
-    std::filesystem::create_directory(destination);
-    CDorviObservationWriter writer;
+// The folder is used as it stands, whatever letters it holds (accented and CJK ones, and on POSIX the
+// characters that are replaced in the name); accented and CJK name parts reach the file system as such.
+TEST(ObservationWriterTest, FolderIsJoinedAsItStands) {
+    std::vector<std::string> folders = {"Résultats-観察", "a b.c"};
+#ifndef _WIN32
+    folders.push_back("odd:name\\x|*?\"<>");
+#endif
+    for (const std::string& name : folders) {
+        SCOPED_TRACE(name);
+        TempFolder folder;
+        const std::filesystem::path destination = folder / name;
+        std::filesystem::create_directory(destination);
+        CDorviObservationWriter writer;
 
-    ASSERT_TRUE(writer.OpenFile(destination, "Étude", "04/03/2021", "観察 1"));
-    WriteExampleLines(writer);
-    EXPECT_TRUE(writer.Close());
+        ASSERT_TRUE(writer.OpenFile(destination, "Étude", "04/03/2021", "観察 1"));
+        WriteExampleLines(writer);
+        EXPECT_TRUE(writer.Close());
 
-    EXPECT_EQ(ListFolder(folder.Path()), Names{"Résultats-観察"});
-    EXPECT_EQ(ListFolder(destination), Names{"Zelvan-Étude 04-03-2021 観察 1.txt"});
-    EXPECT_EQ(ReadFile(destination / "Zelvan-Étude 04-03-2021 観察 1.txt"), kExampleBytes);
+        EXPECT_EQ(ListFolder(folder.Path()), Names{name});
+        EXPECT_EQ(ListFolder(destination), Names{"Zelvan-Étude 04-03-2021 観察 1.txt"});
+        EXPECT_EQ(ReadFile(destination / PathFromUtf8("Zelvan-Étude 04-03-2021 観察 1.txt")), kExampleBytes);
+    }
 }
 
 // Bytes that are not UTF-8: unchanged on POSIX, read as Windows-1252 on Windows.
