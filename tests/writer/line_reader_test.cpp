@@ -194,6 +194,24 @@ TEST(LineReaderTest, ManyLinesOverSeveralBlocks) {
     EXPECT_EQ(reader.LineNumber(), count);
 }
 
+// A file that shrinks while it is read ends the data early, and the reader says so.
+TEST(LineReaderTest, AFileCutShortWhileReadingIsAReadFailure) {
+    TempFolder folder;
+    std::string bytes;
+    while (bytes.size() < 3 * LineReader::kBlockSize) bytes += "a row of text\n";
+    WriteFile(folder / "in.txt", bytes);
+    LineReader reader;
+    ASSERT_TRUE(reader.Open(folder / "in.txt"));
+    std::string_view line;
+    ASSERT_TRUE(reader.ReadLine(line));
+    std::filesystem::resize_file(folder / "in.txt", LineReader::kBlockSize);
+    while (reader.ReadLine(line)) {
+    }
+    EXPECT_TRUE(reader.AtEnd());
+    EXPECT_TRUE(reader.ReadFailed());
+    EXPECT_LT(reader.BytesRead(), reader.SizeAtOpen());
+}
+
 // Folders, missing files and (on POSIX) pipes and devices are refused at once; a pipe without a writer
 // must not block the open.
 TEST(LineReaderTest, WhatCannotBeReadAsAFileFailsToOpen) {

@@ -385,6 +385,20 @@ TEST(ObservationWriterTest, HighBytesInNameParts) {
 #endif
 }
 
+// Control characters are not replaced: POSIX takes them into the name, Windows refuses the name.
+TEST(ObservationWriterTest, ControlCharactersReachTheFileSystem) {
+    TempFolder folder;
+    CDorviObservationWriter writer;
+#ifdef _WIN32
+    EXPECT_FALSE(writer.OpenFile(folder.Path(), "a\x01", "d", "r"));
+    EXPECT_TRUE(ListFolder(folder.Path()).empty());
+#else
+    ASSERT_TRUE(writer.OpenFile(folder.Path(), "a\x01\t", "d", "r"));
+    EXPECT_TRUE(writer.Close());
+    EXPECT_EQ(ListFolder(folder.Path()), Names{"Zelvan-a\x01\t d r.txt"});
+#endif
+}
+
 #ifndef _WIN32
 // A write that really fails (the file-size limit of a child process) is reported by Close and HasFailed,
 // also after a later file was opened, and what was written stays.
