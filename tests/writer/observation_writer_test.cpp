@@ -312,6 +312,19 @@ TEST(ObservationWriterTest, BytesAreWrittenUnchanged) {
     EXPECT_EQ(ReadFile(folder / "Zelvan-d r.txt"), bytes + "\t\t\t\t" + bytes + "\t\r\n");
 }
 
+// Default views carry no data pointer at all; they are empty fields like any other.
+TEST(ObservationWriterTest, EmptyViewsWithoutData) {
+    TempFolder folder;
+    CDorviObservationWriter writer;
+    const std::string_view none;
+    ASSERT_TRUE(writer.OpenFile(folder.Path(), none, none, none));
+    writer.WriteHeader(none, none);
+    writer.WriteRow(none, none, none, none, none);
+    writer.WriteStop(none, none, none, none);
+    EXPECT_TRUE(writer.Close());
+    EXPECT_EQ(ReadFile(folder / "Zelvan- .txt"), "\t\r\n\t\t\t\t\t\r\n\t\tStop\t\t\t\r\n");
+}
+
 TEST(ObservationWriterTest, WritesOnAClosedWriterWriteNothing) {
     TempFolder folder;
     CDorviObservationWriter writer;
