@@ -275,9 +275,9 @@ TEST_P(RefusedNameTest, FailsAndCreatesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RefusedNameTest,
-    ::testing::Values(RefusedCase{"NUL in part 1", "a\0b"s, "d", "r", ""},
-                      RefusedCase{"NUL in part 2", "p", "\0"s, "r", ""},
-                      RefusedCase{"NUL in part 3", "p", "d", "r\0"s, ""},
+    ::testing::Values(RefusedCase{"NUL in the first name part", "a\0b"s, "d", "r", ""},
+                      RefusedCase{"NUL in the second name part", "p", "\0"s, "r", ""},
+                      RefusedCase{"NUL in the third name part", "p", "d", "r\0"s, ""},
                       RefusedCase{"missing folder", "p", "d", "r", "missing"},
                       RefusedCase{"missing folders", "p", "d", "r", "missing/deeper"},
                       RefusedCase{"folder is a file", "p", "d", "r", "plain file"},
