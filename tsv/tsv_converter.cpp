@@ -53,7 +53,9 @@ ConversionResult CDorviTsvConverter::ReadHeader(LineReader& reader) {
     std::string_view line;
     if (!SkipToPrintable(reader)) {
         if (reader.ReadFailed()) return FailRead(reader);
-        return Fail(0, ConversionResult::NotRecognizable, "the file holds no printable character");
+        // The header was due on the line after the ones passed over.
+        return Fail(reader.LineNumber() + 1, ConversionResult::NotRecognizable,
+                    "the file holds no printable character");
     }
     reader.ReadLine(line);
     if (reader.ReadFailed()) return FailRead(reader);
@@ -62,7 +64,7 @@ ConversionResult CDorviTsvConverter::ReadHeader(LineReader& reader) {
     const TsvDialect dialect = RecogniseDialect(line);
     if (dialect == TsvDialect::None) {
         return Fail(lineNumber, ConversionResult::NotRecognizable,
-                    "the first line contains neither \"RecordingName\" nor \"Recording name\"");
+                    "the header line contains neither \"RecordingName\" nor \"Recording name\"");
     }
     m_dialect = dialect;
     const TsvDialectNames& names = NamesOf(dialect);

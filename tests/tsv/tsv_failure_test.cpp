@@ -51,10 +51,13 @@ TEST_P(TsvFailureDetailTest, ReportsWhereAndWhyBeforeTheCode) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, TsvFailureDetailTest,
     ::testing::Values(
-        FailureCase{"Empty", "\xEF\xBB\xBF", ConversionResult::NotRecognizable, 0,
+        FailureCase{"Empty", "", ConversionResult::NotRecognizable, 1, "the file holds no printable character"},
+        FailureCase{"NonPrintableOnly", "\xEF\xBB\xBF\r\n\t\x01", ConversionResult::NotRecognizable, 2,
                     "the file holds no printable character"},
+        FailureCase{"UnrecognisedAfterEmptyLines", "\n\r\nName\tTime\n", ConversionResult::NotRecognizable, 3,
+                    "the header line contains neither \"RecordingName\" nor \"Recording name\""},
         FailureCase{"Unrecognised", "Name\tTime\n", ConversionResult::NotRecognizable, 1,
-                    "the first line contains neither \"RecordingName\" nor \"Recording name\""},
+                    "the header line contains neither \"RecordingName\" nor \"Recording name\""},
         FailureCase{"NoAoiCompact", "RecordingName\tRecordingTimestamp\n", ConversionResult::NoAreaOfInterest, 1,
                     "the header has no AOI-hit column (\"AOI[<name>]Hit\")"},
         FailureCase{"NoAoiSpaced", "Recording name\tRecording timestamp\tAOI[F]Hit\n",
