@@ -121,16 +121,17 @@ def main():
     parser.add_argument("--data", default="build/bench-data", help="cache folder of generated exports")
     parser.add_argument("--direct", action="store_true",
                         help="convert through vemox-bench-convert (the converter alone) instead of vemox-convert")
+    parser.add_argument("--program", help="the converting program to run instead of the built one (for comparing builds)")
     args = parser.parse_args()
 
     generator = os.path.join(args.build, "bench", "vemox-bench-gen")
     global MEASURE
     MEASURE = os.path.join(args.build, "bench", "vemox-bench-measure")
     if args.direct:
-        program = os.path.join(args.build, "bench", "vemox-bench-convert")
+        program = args.program or os.path.join(args.build, "bench", "vemox-bench-convert")
         converter = lambda source, destination: [program, source, destination]
     else:
-        program = os.path.join(args.build, "cli", "vemox-convert")
+        program = args.program or os.path.join(args.build, "cli", "vemox-convert")
         converter = lambda source, destination: [program, "--quiet", "--on-error", "stop", "-o", destination, source]
     os.makedirs(args.data, exist_ok=True)
     work = os.path.join(args.data, "work")
