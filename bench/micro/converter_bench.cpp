@@ -1,0 +1,94 @@
+// Micro-benchmarks of the converters' own hot loops on a generated export in memory: the row scan of
+// the tab-separated converter (field walk, hit scan, role values) without reading or writing files.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bench/generator/text_sink.h"
+#include "bench/generator/tsv_export.h"
+#include "tsv/tsv_column_map.h"
+#include "tsv/tsv_dialect.h"
+#include "tsv/tsv_row_scan.h"
+
+namespace {
+
+struct TsvRows {
+    std::string text;
+    std::vector<std::string_view> rows;  // without CR LF
+    TsvColumnMap columns;
+};
+
+const TsvRows& Export(benchgen::TsvDialect dialect) {
+    static TsvRows exports[2];
+    TsvRows& rows = exports[dialect == benchgen::TsvDialect::Compact ? 0 : 1];
+    if (!rows.rows.empty()) return rows;
+    benchgen::ExportOptions options;
+    options.seed = 11;
+    options.targetBytes = std::uint64_t{32} << 20;
+    {
+        benchgen::TextSink sink(&rows.text);
+        benchgen::WriteTsvExport(sink, options, dialect);
+    }
+    std::string_view rest = rows.text;
+    if (rest.starts_with("\xEF\xBB\xBF")) rest.remove_prefix(3);
+    bool header = true;
+    while (!rest.empty()) {
+        const std::size_t lf = rest.find('\n');
+        std::string_view line = rest.substr(0, lf);
+        if (line.ends_with('\r')) line.remove_suffix(1);
+        if (header) {
+            // The header's columns, mapped as the converter's header step maps them.
+            const TsvDialectNames& names = NamesOf(RecogniseDialect(line));
+            std::int32_t index = 0;
+            std::size_t begin = 0;
+            for (;;) {
+                const std::size_t tab = line.find('\t', begin);
+                const std::string_view field = line.substr(begin, tab == std::string_view::npos ? tab : tab - begin);
+                for (std::size_t role = 0; role < kTsvRoleCount; ++role) {
+                    if (field == names.roleNames[role]) rows.columns.AddRoleColumn(index, static_cast<TsvColumnRole>(role));
+                }
+                if (field.size() >= names.aoiPrefix.size() + names.aoiSuffix.size() && field.starts_with(names.aoiPrefix) &&
+                    field.ends_with(names.aoiSuffix)) {
+                    rows.columns.AddAoiColumn(index, field.substr(names.aoiPrefix.size(), field.size() - names.aoiPrefix.size() -
+                                                                                        names.aoiSuffix.size()));
+                }
+                if (tab == std::string_view::npos) break;
+                begin = tab + 1;
+                ++index;
+            }
+            header = false;
+        } else {
+            rows.rows.push_back(line);
+        }
+        if (lf == std::string_view::npos) break;
+        rest.remove_prefix(lf + 1);
+    }
+    return rows;
+}
+
+void BM_TsvRowScan(benchmark::State& state, benchgen::TsvDialect dialect) {
+    const TsvRows& rows = Export(dialect);
+    std::uint64_t changes = 0;
+    for (auto _ : state) {
+        TsvRowScan scan(rows.columns);
+        for (std::string_view row : rows.rows) {
+            // The line reader's search for the line end brings the row into the cache first.
+            benchmark::DoNotOptimize(std::memchr(row.data(), '\n', row.size()));
+            scan.ScanRow(row);
+            changes += scan.ChangeCount() + (scan.RecordingChanged() ? 1 : 0);
+        }
+    }
+    benchmark::DoNotOptimize(changes);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * rows.text.size()));
+    state.counters["ns/row"] = benchmark::Counter(static_cast<double>(state.iterations() * rows.rows.size()),
+                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK_CAPTURE(BM_TsvRowScan, compact, benchgen::TsvDialect::Compact)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TsvRowScan, spaced, benchgen::TsvDialect::Spaced)->Unit(benchmark::kMillisecond);
+
+}  // namespace
