@@ -1,62 +1,86 @@
 #include "writer/line_reader.h"
 
+#include <algorithm>
 #include <cstring>
+
+#include "writer/read_ahead.h"
 
 LineReader::LineReader(ConversionObserver& observer) : m_observer(observer) {}
 
+LineReader::~LineReader() = default;
+
 bool LineReader::Open(const std::filesystem::path& source) {
+    m_readAhead.reset();
     if (!m_file.OpenForReading(source)) return false;
     m_size = m_file.Size().value_or(0);
-    m_capacity = 2 * kBlockSize;
-    m_buffer = std::make_unique_for_overwrite<char[]>(m_capacity);
+    // A thread reads ahead only where it pays: a source of a few blocks is read as it is needed.
+    m_readAhead = std::make_unique<ReadAhead>(m_file, kBlockSize, m_size > kBlocksWithoutThread * kBlockSize);
     return true;
 }
 
 bool LineReader::Refill() {
-    if (m_fileEnded) return false;
-    // Keep the partial line at the front, and grow only when one line outgrows the buffer.
-    if (m_begin > 0) {
-        std::memmove(m_buffer.get(), m_buffer.get() + m_begin, m_end - m_begin);
-        m_end -= m_begin;
-        m_begin = 0;
-    }
-    if (m_capacity - m_end < kBlockSize) {
-        const std::size_t grown = m_capacity * 2;
-        auto bigger = std::make_unique_for_overwrite<char[]>(grown);
-        std::memcpy(bigger.get(), m_buffer.get(), m_end);
-        m_buffer = std::move(bigger);
-        m_capacity = grown;
-    }
-    const std::int64_t got = m_file.Read(m_buffer.get() + m_end, m_capacity - m_end);
-    if (got <= 0) {
+    if (m_fileEnded || !m_readAhead) return false;
+    ReadAhead::Block block = m_readAhead->Take();
+    if (block.size <= 0) {
         m_fileEnded = true;
         // A file that delivers fewer bytes than it had when opened was cut short under us.
-        m_readFailed = got < 0 || m_bytesRead < m_size;
+        m_readFailed = block.size < 0 || m_bytesRead < m_size;
         return false;
     }
-    m_end += static_cast<std::size_t>(got);
-    m_bytesRead += static_cast<std::uint64_t>(got);
+    const auto got = static_cast<std::size_t>(block.size);
+    const std::size_t pending = m_end - m_begin;
+    if (pending <= ReadAhead::kHeadroom) {
+        // The unfinished line moves into the free room in front of the new bytes.
+        char* data = block.buffer.get();
+        if (pending > 0) std::memcpy(data + ReadAhead::kHeadroom - pending, m_buffer.get() + m_begin, pending);
+        if (m_bufferIsBlock) m_readAhead->Recycle(std::move(m_buffer));
+        m_buffer = std::move(block.buffer);
+        m_bufferIsBlock = true;
+        m_capacity = ReadAhead::kHeadroom + got;
+        m_begin = ReadAhead::kHeadroom - pending;
+        m_end = ReadAhead::kHeadroom + got;
+    } else {
+        // A line longer than that room: it gathers in a buffer of its own, which grows by doubling.
+        if (m_bufferIsBlock || m_capacity < pending + got) {
+            const std::size_t grown = std::max(pending + got, 2 * m_capacity);
+            auto bigger = std::make_unique_for_overwrite<char[]>(grown);
+            std::memcpy(bigger.get(), m_buffer.get() + m_begin, pending);
+            if (m_bufferIsBlock) m_readAhead->Recycle(std::move(m_buffer));
+            m_buffer = std::move(bigger);
+            m_bufferIsBlock = false;
+            m_capacity = grown;
+        } else {
+            std::memmove(m_buffer.get(), m_buffer.get() + m_begin, pending);
+        }
+        std::memcpy(m_buffer.get() + pending, block.buffer.get() + ReadAhead::kHeadroom, got);
+        m_readAhead->Recycle(std::move(block.buffer));
+        m_begin = 0;
+        m_end = pending + got;
+    }
+    m_bytesRead += got;
     m_observer.OnProgress(m_bytesRead, m_size);
     return true;
 }
 
 bool LineReader::ReadLine(std::string_view& line) {
     line = {};
-    if (m_atEnd || !m_buffer) {
+    if (m_atEnd || !m_readAhead) {
         m_atEnd = true;
         return false;
     }
     std::size_t scanned = m_begin;
     for (;;) {
         const char* data = m_buffer.get();
-        if (const void* lf = std::memchr(data + scanned, '\n', m_end - scanned)) {
-            const std::size_t lineEnd = static_cast<std::size_t>(static_cast<const char*>(lf) - data);
-            std::size_t length = lineEnd - m_begin;
-            if (length > 0 && data[lineEnd - 1] == '\r') --length;
-            line = std::string_view(data + m_begin, length);
-            m_begin = lineEnd + 1;
-            ++m_lineNumber;
-            return true;
+        if (scanned < m_end) {
+            if (const void* lf = std::memchr(data + scanned, '\n', m_end - scanned)) {
+                const std::size_t lineEnd = static_cast<std::size_t>(static_cast<const char*>(lf) - data);
+                std::size_t length = lineEnd - m_begin;
+                if (length > 0 && data[lineEnd - 1] == '\r') --length;
+                line = std::string_view(data + m_begin, length);
+                m_begin = lineEnd + 1;
+                ++m_lineNumber;
+                return true;
+            }
         }
         const std::size_t pending = m_end - m_begin;
         if (!Refill()) {
@@ -73,7 +97,7 @@ bool LineReader::ReadLine(std::string_view& line) {
 }
 
 bool SkipToPrintable(LineReader& reader) {
-    if (!reader.m_buffer) {
+    if (!reader.m_readAhead) {
         reader.m_atEnd = true;
         return false;
     }

@@ -4,6 +4,10 @@
 // platform: a line ends at LF or at the end of the data, and a CR directly before the LF is not part
 // of the line (any other CR, and byte 0x1A, are ordinary bytes).
 //
+// A source of more than a few blocks is read ahead on a thread of its own (ReadAhead), so that taking
+// the bytes from the system overlaps with the conversion; lines are still handed out on the caller's
+// thread only, in order, and nothing about them depends on the thread.
+//
 // It keeps the state that the formats' rules need: the end of the data "has been reached" only once a
 // read ran into the end of the file. After a last line ended by LF the end has not been reached yet;
 // the next read finds nothing, returns false and reaches it. Reading past the end gives an empty line.
@@ -17,11 +21,16 @@
 #include "batch/conversion_observer.h"
 #include "platform/native_file.h"
 
+class ReadAhead;
+
 class LineReader {
 public:
     static constexpr std::size_t kBlockSize = std::size_t{1} << 20;
+    // Sources up to this many blocks are read without a thread.
+    static constexpr std::size_t kBlocksWithoutThread = 4;
 
     explicit LineReader(ConversionObserver& observer = NullObserver());
+    ~LineReader();
     LineReader(const LineReader&) = delete;
     LineReader& operator=(const LineReader&) = delete;
 
@@ -48,12 +57,14 @@ public:
 private:
     friend bool SkipToPrintable(LineReader& reader);
 
-    // Keeps the unconsumed bytes, makes room for a block and reads one. False when no byte came.
+    // Takes the next block, keeping the unconsumed bytes in front of it. False when no byte came.
     bool Refill();
 
     ConversionObserver& m_observer;
     platform::NativeFile m_file;
+    std::unique_ptr<ReadAhead> m_readAhead;  // reads m_file; declared after it, so that it stops first
     std::unique_ptr<char[]> m_buffer;
+    bool m_bufferIsBlock = false;  // m_buffer came from m_readAhead and goes back to it
     std::size_t m_capacity = 0;
     std::size_t m_begin = 0;  // first unconsumed byte
     std::size_t m_end = 0;    // one past the last byte read into the buffer

@@ -194,6 +194,49 @@ TEST(LineReaderTest, ManyLinesOverSeveralBlocks) {
     EXPECT_EQ(reader.LineNumber(), count);
 }
 
+// A source large enough to be read ahead on a thread: short lines, lines longer than the room kept in
+// front of each block, and a line longer than a block, all as written, in order, with the progress
+// rising once per block.
+TEST(LineReaderTest, ReadsALargeSourceAheadLineForLine) {
+    TempFolder folder;
+    Lines written;
+    std::string bytes;
+    for (std::size_t i = 0; bytes.size() < (LineReader::kBlocksWithoutThread + 5) * LineReader::kBlockSize; ++i) {
+        std::string line = "row " + std::to_string(i);
+        if (i % 1000 == 999) line += std::string(100000 + i, 'w');  // longer than the room in front of a block
+        if (i == 20000) line += std::string(LineReader::kBlockSize + 5, 'b');
+        bytes += line + (i % 3 == 0 ? "\n" : "\r\n");
+        written.push_back(std::move(line));
+    }
+    WriteFile(folder / "big.txt", bytes);
+
+    RecordingObserver observer;
+    LineReader reader(observer);
+    ASSERT_TRUE(reader.Open(folder / "big.txt"));
+    EXPECT_EQ(ReadAll(reader), written);
+    EXPECT_EQ(reader.LineNumber(), written.size());
+    EXPECT_EQ(reader.BytesRead(), bytes.size());
+    ASSERT_FALSE(observer.progress.empty());
+    EXPECT_LE(observer.progress.size(), bytes.size() / LineReader::kBlockSize + 1);
+    for (std::size_t i = 1; i < observer.progress.size(); ++i)
+        EXPECT_GT(observer.progress[i].first, observer.progress[i - 1].first);
+    EXPECT_EQ(observer.progress.back(), std::make_pair(std::uint64_t{bytes.size()}, std::uint64_t{bytes.size()}));
+}
+
+// A reader given up halfway through a large source stops its reading ahead and goes.
+TEST(LineReaderTest, StopsReadingAheadWhenGivenUp) {
+    TempFolder folder;
+    std::string bytes;
+    while (bytes.size() < (LineReader::kBlocksWithoutThread + 8) * LineReader::kBlockSize) bytes += "a row of text\n";
+    WriteFile(folder / "in.txt", bytes);
+    for (int round = 0; round < 20; ++round) {
+        LineReader reader;
+        ASSERT_TRUE(reader.Open(folder / "in.txt"));
+        std::string_view line;
+        for (int i = 0; i < round * 1000; ++i) ASSERT_TRUE(reader.ReadLine(line));
+    }
+}
+
 // A file that shrinks while it is read ends the data early, and the reader says so.
 TEST(LineReaderTest, AFileCutShortWhileReadingIsAReadFailure) {
     TempFolder folder;
