@@ -21,8 +21,8 @@ namespace tab_scan {
 
 inline constexpr std::size_t kChunk = 64;
 
-// Bit i set where byte i of the 64 bytes at `data` is a tab. Eight bytes at a time, any CPU.
-inline std::uint64_t TabMaskPortable(const char* data) {
+// Bit i set where byte i of the 64 bytes at `data` is `byte`. Eight bytes at a time, any CPU.
+inline std::uint64_t ByteMaskPortable(const char* data, char byte) {
     std::uint64_t mask = 0;
     for (std::size_t word = 0; word < kChunk / 8; ++word) {
         std::uint64_t bits = 0;
@@ -30,13 +30,13 @@ inline std::uint64_t TabMaskPortable(const char* data) {
             constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
             std::uint64_t bytes;
             std::memcpy(&bytes, data + 8 * word, 8);
-            const std::uint64_t x = bytes ^ 0x0909090909090909ULL;
+            const std::uint64_t x = bytes ^ (0x0101010101010101ULL * static_cast<unsigned char>(byte));
             // The high bit of a byte is set exactly where that byte of x is zero (no carry between bytes).
             const std::uint64_t zero = ~(((x & kLow7) + kLow7) | x | kLow7);
             // Gather the eight high bits into one byte, byte 0 to bit 0.
             bits = ((zero >> 7) * 0x0102040810204080ULL) >> 56;
         } else {
-            for (std::size_t i = 0; i < 8; ++i) bits |= static_cast<std::uint64_t>(data[8 * word + i] == '\t') << i;
+            for (std::size_t i = 0; i < 8; ++i) bits |= static_cast<std::uint64_t>(data[8 * word + i] == byte) << i;
         }
         mask |= bits << (8 * word);
     }
@@ -44,19 +44,35 @@ inline std::uint64_t TabMaskPortable(const char* data) {
 }
 
 // The same, with vector compares where the CPU has SSE2 (every x86-64).
-inline std::uint64_t TabMask(const char* data) {
+inline std::uint64_t ByteMask(const char* data, char byte) {
 #if defined(__SSE2__)
-    const __m128i tab = _mm_set1_epi8('\t');
+    const __m128i wanted = _mm_set1_epi8(byte);
     std::uint64_t mask = 0;
     for (std::size_t part = 0; part < kChunk / 16; ++part) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + 16 * part));
-        const auto bits = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, tab)));
+        const auto bits = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wanted)));
         mask |= static_cast<std::uint64_t>(bits) << (16 * part);
     }
     return mask;
 #else
-    return TabMaskPortable(data);
+    return ByteMaskPortable(data, byte);
 #endif
+}
+
+inline std::uint64_t TabMaskPortable(const char* data) { return ByteMaskPortable(data, '\t'); }
+inline std::uint64_t TabMask(const char* data) { return ByteMask(data, '\t'); }
+
+// ByteMask of the 64 bytes of a line of `size` bytes from `offset` on, never reading past the line:
+// bits past its end are zero. A chunk that overhangs the end is read as the line's last 64 bytes,
+// shifted (a copy would cost a stalled load on every row); only a shorter line is copied.
+inline std::uint64_t ByteMaskAt(const char* line, std::size_t size, std::size_t offset, char byte) {
+    const std::size_t left = size - offset;
+    if (left >= kChunk) return ByteMask(line + offset, byte);
+    if (left == 0) return 0;
+    if (size >= kChunk) return ByteMask(line + size - kChunk, byte) >> (kChunk - left);
+    char tail[kChunk] = {};
+    std::memcpy(tail, line + offset, left);
+    return ByteMask(tail, byte);
 }
 
 // Set bits of `x`, without relying on a population-count instruction that the target may lack.
@@ -88,6 +104,36 @@ public:
             m_end = kUnknown;
         }
         return m_start < m_size;
+    }
+
+    // The most fields that TakeSingleByteFields takes at once: they and their tabs fill one mask.
+    static constexpr std::size_t kMostSingleByteFields = tab_scan::kChunk / 2;
+
+    // Takes `count` (1 to kMostSingleByteFields) fields from the current one on at once, when each of
+    // them is exactly one byte long: bit i of `ones` is then set where the i-th of them is "1", and the
+    // cursor stands on the last of them. Otherwise false, with the cursor left as it was. Adjacent
+    // AOI-hit columns ("0" or "1" each) are read so without walking from field to field.
+    bool TakeSingleByteFields(std::size_t count, std::uint64_t& ones) {
+        const std::size_t span = 2 * count - 1;  // the fields and the tabs between them
+        if (m_start >= m_size || m_size - m_start < span) return false;
+        const std::uint64_t tabs = tab_scan::ByteMaskAt(m_data, m_size, m_start, '\t');
+        const std::uint64_t inSpan = (std::uint64_t{1} << span) - 1;
+        constexpr std::uint64_t kOddBytes = 0xAAAAAAAAAAAAAAAAULL;
+        // A tab after every field but the last, and the last ended by a tab or the line end.
+        if ((tabs & inSpan) != (kOddBytes & inSpan)) return false;
+        if (m_start + span < m_size && ((tabs >> span) & 1) == 0) return false;
+        ones = 0;
+        const std::uint64_t oneBytes = tab_scan::ByteMaskAt(m_data, m_size, m_start, '1') & inSpan & ~kOddBytes;
+        for (std::uint64_t bits = oneBytes; bits != 0; bits &= bits - 1) {
+            ones |= std::uint64_t{1} << (std::countr_zero(bits) / 2);
+        }
+        m_index += count - 1;
+        m_start += span - 1;
+        m_end = m_start + 1;
+        // The tabs still to take are those after the last field's end.
+        m_chunk = m_end < m_size ? m_end + 1 : m_size;
+        LoadChunk();
+        return true;
     }
 
     // The current field, once MoveTo has returned true for it.
@@ -131,17 +177,7 @@ private:
         return offset;
     }
 
-    void LoadChunk() {
-        const std::size_t left = m_size - m_chunk;
-        if (left >= tab_scan::kChunk) {
-            m_mask = tab_scan::TabMask(m_data + m_chunk);
-            return;
-        }
-        // The line's last bytes: read them from a copy, never past the line. Zero is no tab.
-        char tail[tab_scan::kChunk] = {};
-        if (left > 0) std::memcpy(tail, m_data + m_chunk, left);
-        m_mask = tab_scan::TabMask(tail);
-    }
+    void LoadChunk() { m_mask = tab_scan::ByteMaskAt(m_data, m_size, m_chunk, '\t'); }
 
     const char* m_data;
     std::size_t m_size;

@@ -37,6 +37,19 @@ TsvRowScan::TsvRowScan(const TsvColumnMap& columns) {
         if (r < roles.size() && roles[r].index == column) step.role = static_cast<std::int32_t>(roles[r++].role);
         m_steps.push_back(step);
     }
+
+    // Runs of adjacent AOI-hit columns that are no role column: exports put their AOI-hit columns side
+    // by side, and on most rows every one of them holds a single byte.
+    constexpr std::size_t kShortestRun = 4;
+    for (std::size_t first = 0; first < m_steps.size();) {
+        std::size_t end = first;
+        while (end < m_steps.size() && end - first < FieldCursor::kMostSingleByteFields && m_steps[end].aoi >= 0 &&
+               m_steps[end].role < 0 &&
+               m_steps[end].column - m_steps[first].column == static_cast<std::int32_t>(end - first))
+            ++end;
+        if (end - first >= kShortestRun) m_steps[first].run = static_cast<std::int32_t>(end - first);
+        first = std::max(end, first + 1);
+    }
 }
 
 void TsvRowScan::ScanRow(std::string_view row) {
@@ -47,8 +60,26 @@ void TsvRowScan::ScanRow(std::string_view row) {
     std::size_t reached = 0;
 
     FieldCursor cursor(row);
-    for (const Step& step : m_steps) {
+    for (std::size_t next = 0; next < m_steps.size(); ++next) {
+        const Step& step = m_steps[next];
         if (!cursor.MoveTo(static_cast<std::size_t>(step.column))) break;
+        std::uint64_t ones = 0;
+        if (step.run > 0 && cursor.TakeSingleByteFields(static_cast<std::size_t>(step.run), ones)) {
+            // The whole run at once: its hit bits go in as the steps one by one would have put them.
+            auto ordinal = static_cast<std::size_t>(step.aoi);
+            for (auto left = static_cast<std::size_t>(step.run); left > 0;) {
+                const std::size_t shift = ordinal % 64;
+                const std::size_t taken = std::min(left, 64 - shift);
+                if (shift == 0) bits[ordinal / 64] = 0;
+                bits[ordinal / 64] |= (taken == 64 ? ones : ones & ((std::uint64_t{1} << taken) - 1)) << shift;
+                ones = taken == 64 ? 0 : ones >> taken;
+                ordinal += taken;
+                left -= taken;
+            }
+            reached = ordinal;
+            next += static_cast<std::size_t>(step.run) - 1;
+            continue;
+        }
         const std::string_view field = cursor.Field();
         if (step.aoi >= 0) {
             // AOI-hit columns come in ordinal order: every column before this one has been read.

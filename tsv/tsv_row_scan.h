@@ -45,6 +45,7 @@ private:
         std::int32_t column;
         std::int32_t aoi;   // ordinal among the AOI-hit columns; -1: none
         std::int32_t role;  // -1: no role column
+        std::int32_t run = 0;  // first of adjacent AOI-hit columns that may be read at once: how many
     };
     struct Slot {
         std::uint64_t enteredRow = kNever;  // first row on which a column of this name was read
