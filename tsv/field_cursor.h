@@ -46,14 +46,13 @@ inline std::uint64_t ByteMaskPortable(const char* data, char byte) {
 // The same, with vector compares where the CPU has SSE2 (every x86-64).
 inline std::uint64_t ByteMask(const char* data, char byte) {
 #if defined(__SSE2__)
+    static_assert(kChunk == 64);
     const __m128i wanted = _mm_set1_epi8(byte);
-    std::uint64_t mask = 0;
-    for (std::size_t part = 0; part < kChunk / 16; ++part) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + 16 * part));
-        const auto bits = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wanted)));
-        mask |= static_cast<std::uint64_t>(bits) << (16 * part);
-    }
-    return mask;
+    const auto part = [&](std::size_t offset) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + offset));
+        return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wanted))));
+    };
+    return part(0) | part(16) << 16 | part(32) << 32 | part(48) << 48;
 #else
     return ByteMaskPortable(data, byte);
 #endif

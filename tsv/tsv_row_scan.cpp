@@ -2,9 +2,40 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <numeric>
 
 #include "tsv/field_cursor.h"
+
+namespace {
+
+std::uint64_t Load(const char* bytes, std::size_t size) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes, size);
+    return word;
+}
+
+// Equal texts. Role values are short and compared on every row, where a library call per field would
+// cost more than the comparison: up to 16 bytes are compared as two words, overlapping if need be.
+bool SameText(std::string_view a, std::string_view b) {
+    const std::size_t size = a.size();
+    if (size != b.size()) return false;
+    if (size > 16) return std::memcmp(a.data(), b.data(), size) == 0;
+    if (size >= 8) {
+        return (Load(a.data(), 8) ^ Load(b.data(), 8)) == 0 &&
+               (Load(a.data() + size - 8, 8) ^ Load(b.data() + size - 8, 8)) == 0;
+    }
+    if (size >= 4) {
+        return (Load(a.data(), 4) ^ Load(b.data(), 4)) == 0 &&
+               (Load(a.data() + size - 4, 4) ^ Load(b.data() + size - 4, 4)) == 0;
+    }
+    for (std::size_t i = 0; i < size; ++i) {
+        if (a[i] != b[i]) return false;
+    }
+    return true;
+}
+
+}  // namespace
 
 TsvRowScan::TsvRowScan(const TsvColumnMap& columns) {
     const std::vector<TsvColumnMap::AoiColumn>& aois = columns.AoiColumns();
@@ -93,7 +124,7 @@ void TsvRowScan::ScanRow(std::string_view row) {
             // Most values repeat from row to row: compare before copying. The string keeps its buffer,
             // so a copy allocates nothing once warm.
             std::string& value = m_values[static_cast<std::size_t>(step.role)];
-            const bool differs = field != value;
+            const bool differs = !SameText(field, value);
             if (differs) value.assign(field);
             if (step.role == static_cast<std::int32_t>(TsvColumnRole::Recording)) {
                 m_recordingSeen = true;
