@@ -1,9 +1,11 @@
 #include "cli/console.h"
 
+// windows.h first: shellapi.h relies on its types.
+#include <windows.h>
+
 #include <fcntl.h>
 #include <io.h>
 #include <shellapi.h>
-#include <windows.h>
 
 #include <cstdio>
 

@@ -27,7 +27,9 @@ std::string ShortenFront(const std::string& name, std::size_t columns) {
         --start;
         if ((static_cast<unsigned char>(name[start]) & 0xC0) != 0x80) --keep;
     }
-    return "..." + name.substr(start);
+    std::string shortened = "...";
+    shortened.append(name, start, std::string::npos);
+    return shortened;
 }
 
 }  // namespace
@@ -41,7 +43,11 @@ std::string FormatProgress(const ProgressState& state, int columns) {
     } else {
         std::snprintf(figures, sizeof figures, "  %.1f MB/s", megabytesPerSecond);
     }
-    const std::string counter = "[" + std::to_string(state.index + 1) + "/" + std::to_string(state.count) + "] ";
+    std::string counter = "[";
+    counter += std::to_string(state.index + 1);
+    counter += '/';
+    counter += std::to_string(state.count);
+    counter += "] ";
     const std::size_t width = columns > 1 ? static_cast<std::size_t>(columns - 1) : 0;
     const std::size_t fixed = counter.size() + std::string_view(figures).size();
     const std::size_t nameColumns = width > fixed ? width - fixed : 0;
