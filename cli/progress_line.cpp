@@ -55,19 +55,19 @@ std::string FormatProgress(const ProgressState& state, int columns) {
     return ColumnsOf(line) <= width ? line : line.substr(0, width);
 }
 
-ProgressLine::ProgressLine(std::ostream& out, bool enabled, int columns)
-    : m_out(out), m_enabled(enabled), m_columns(columns) {}
+ProgressLine::ProgressLine(std::ostream& out, bool enabled, int columns, std::function<Clock::time_point()> now)
+    : m_out(out), m_enabled(enabled), m_columns(columns), m_now(std::move(now)) {}
 
 void ProgressLine::StartFile(std::size_t index, std::size_t count, const std::filesystem::path& source) {
     if (!m_enabled) return;
     m_state = ProgressState{index, count, PathToUtf8(source.filename()), 0, 0, 0};
-    m_fileStart = Clock::now();
+    m_fileStart = m_now();
     m_lastDraw = m_fileStart;
 }
 
 void ProgressLine::Update(std::uint64_t bytesRead, std::uint64_t bytesTotal) {
     if (!m_enabled) return;
-    const Clock::time_point now = Clock::now();
+    const Clock::time_point now = m_now();
     if (now - m_fileStart < kFirstDrawAfter || (m_drawnWidth > 0 && now - m_lastDraw < kRedrawEvery)) return;
     m_state.bytesRead = bytesRead;
     m_state.bytesTotal = bytesTotal;

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <ostream>
 #include <string>
 
@@ -25,7 +26,10 @@ std::string FormatProgress(const ProgressState& state, int columns);
 
 class ProgressLine {
 public:
-    ProgressLine(std::ostream& out, bool enabled, int columns);
+    using Clock = std::chrono::steady_clock;
+
+    // `now` is the clock; tests pass their own.
+    ProgressLine(std::ostream& out, bool enabled, int columns, std::function<Clock::time_point()> now = Clock::now);
     ProgressLine(const ProgressLine&) = delete;
     ProgressLine& operator=(const ProgressLine&) = delete;
 
@@ -35,11 +39,10 @@ public:
     void Erase();
 
 private:
-    using Clock = std::chrono::steady_clock;
-
     std::ostream& m_out;
     bool m_enabled;
     int m_columns;
+    std::function<Clock::time_point()> m_now;
     ProgressState m_state;
     Clock::time_point m_fileStart{};
     Clock::time_point m_lastDraw{};

@@ -22,6 +22,33 @@ TEST(FormatProgress, LongNamesAreShortenedFromTheFrontToFitTheTerminal) {
     EXPECT_LE(FormatProgress(state, 10).size(), 9u);
 }
 
+TEST(ProgressLine, DrawsOnlyAfterAMomentAtMostTenTimesASecondAndErasesItself) {
+    using namespace std::chrono_literals;
+    std::ostringstream out;
+    ProgressLine::Clock::time_point now{};
+    ProgressLine line(out, true, 80, [&now] { return now; });
+    line.StartFile(0, 2, "dir/a.tsv");
+    now += 200ms;
+    line.Update(10'000'000, 100'000'000);
+    EXPECT_EQ(out.str(), "") << "work that lasts a moment shows nothing";
+    now += 300ms;
+    line.Update(50'000'000, 100'000'000);
+    EXPECT_EQ(out.str(), "\r[1/2] a.tsv   50%  100.0 MB/s");
+    out.str("");
+    now += 50ms;
+    line.Update(55'000'000, 100'000'000);
+    EXPECT_EQ(out.str(), "") << "redrawn at most every 100 ms";
+    now += 450ms;
+    line.Update(100'000'000, 100'000'000);
+    EXPECT_EQ(out.str(), "\r[1/2] a.tsv  100%  100.0 MB/s");
+    out.str("");
+    line.Erase();
+    EXPECT_EQ(out.str(), "\r" + std::string(std::string_view("[1/2] a.tsv  100%  100.0 MB/s").size(), ' ') + "\r");
+    out.str("");
+    line.Erase();
+    EXPECT_EQ(out.str(), "") << "nothing left to erase";
+}
+
 TEST(ProgressLine, DisabledLineWritesNothing) {
     std::ostringstream out;
     ProgressLine line(out, false, 80);
