@@ -8,6 +8,7 @@
 #include <shellapi.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "cli/wtf8.h"
 
@@ -40,7 +41,12 @@ int TerminalColumns() {
 }
 
 void PrepareConsole() {
-    SetConsoleOutputCP(CP_UTF8);
+    // The code page belongs to the console window, which outlives us: give the old one back at exit.
+    static UINT previousCodePage = GetConsoleOutputCP();
+    if (previousCodePage != 0 && previousCodePage != CP_UTF8) {
+        SetConsoleOutputCP(CP_UTF8);
+        std::atexit([] { SetConsoleOutputCP(previousCodePage); });
+    }
     // The same bytes on every platform: LF stays LF in JSON lines and messages.
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
