@@ -34,9 +34,9 @@ int RunCommandLine(const std::vector<std::string>& arguments, const ConverterTab
 
     ProgressLine progress(console.err, console.errorIsTerminal && !options.quiet, console.errorColumns);
     ConsoleObserver observer(options.json ? &console.out : nullptr, progress);
-    TerminalOperations operations(
-        TerminalSettings{SourceFieldText(options.sources), options.destination, options.onError, !options.quiet},
-        console.in, console.err, observer);
+    TerminalOperations operations(TerminalSettings{SourceFieldText(options.sources), options.destination,
+                                                   options.onError, !options.quiet, !console.errorIsTerminal},
+                                  console.in, console.err, observer);
     BatchDriver driver(operations, converters, observer);
     const ConvertCommandOutcome outcome = driver.RunConvertCommand(options.sources);
     return outcome == ConvertCommandOutcome::Completed ? kExitCompleted : kExitStopped;

@@ -54,6 +54,7 @@ bool TerminalOperations::AskYesNo(const NativeString& text) {
         m_err << '\n' << std::flush;
         return false;
     }
+    if (m_settings.echoAnswer) m_err << SanitizeUtf8(answer) << '\n' << std::flush;
     return IsYesAnswer(answer);
 }
 

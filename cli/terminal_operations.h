@@ -19,6 +19,7 @@ struct TerminalSettings {
     NativeString destination;  // the destination field: -o as typed
     OnErrorMode onError = OnErrorMode::Stop;
     bool announceReady = true;  // print "Conversion is ready" when the batch ran through
+    bool echoAnswer = false;    // repeat the typed answer: standard error is not the terminal that shows it
 };
 
 class TerminalOperations : public PlatformOperations {

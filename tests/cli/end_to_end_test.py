@@ -126,7 +126,8 @@ class EndToEnd(unittest.TestCase):
             err = err.decode("utf-8")
             self.assertEqual(process.returncode, status, err)
             self.assertIn(CODE3_QUESTION, err)
-            self.assertIn("Continue? [y/n] ", err)
+            # Standard error is a pipe here, so the program repeats the answer after its prompt.
+            self.assertIn("Continue? [y/n] %s\n" % answer, err)
             self.assertEqual("Zelvan-Kiosk pilot 2024-05-21 K07 ticket machine.txt" in self.outputs(),
                              third_converted, answer)
 

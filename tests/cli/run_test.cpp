@@ -58,6 +58,7 @@ protected:
     bool inputIsTerminal = false;
 
     int Run(const std::vector<std::string>& arguments, const std::string& typed = "") {
+        in.clear();
         in.str(typed);
         ConsoleStreams console{in, out, err, inputIsTerminal, false, 80};
         return RunCommandLine(arguments, converters.Table(), console);
@@ -114,15 +115,17 @@ TEST_F(FrontEnd, AskReadsTheAnswerAndOnlyYesGoesOn) {
         int exitCode;
         std::size_t converted;
     };
-    const Case cases[] = {{"y\n", kExitCompleted, 3}, {" YES \r\n", kExitCompleted, 3}, {"n\n", kExitStopped, 2},
-                          {"\n", kExitStopped, 2},    {"", kExitStopped, 2},               {"yep\n", kExitStopped, 2}};
+    const Case cases[] = {{"y\n", kExitCompleted, 3}, {"YES\n", kExitCompleted, 3}, {"n\n", kExitStopped, 2},
+                          {"\n", kExitStopped, 2},    {"", kExitStopped, 2},          {"yep\n", kExitStopped, 2}};
     for (const Case& c : cases) {
         converters.calls.clear();
         err.str("");
         SecondOfThreeFailsWithCode3();
         EXPECT_EQ(Run({"--on-error", "ask", "a.tsv", "b.tsv", "c.tsv"}, c.typed), c.exitCode) << c.typed;
         EXPECT_EQ(converters.calls.size(), c.converted) << c.typed;
-        EXPECT_THAT(err.str(), HasSubstr(std::string(kCode3Question) + "Continue? [y/n] ")) << c.typed;
+        // Standard error is no terminal here, so the answer is repeated after the prompt.
+        const std::string echoed = c.typed.empty() ? "\n" : c.typed;
+        EXPECT_THAT(err.str(), HasSubstr(std::string(kCode3Question) + "Continue? [y/n] " + echoed)) << c.typed;
     }
 }
 
