@@ -164,12 +164,12 @@ TEST_F(FrontEnd, JsonRecordsEveryFileDealtWith) {
     converters.byName["b.vexo"] = {ConversionResult::NoAreaOfInterest, {}, std::make_pair(1, "no AOI column")};
     EXPECT_EQ(Run({"--json", "--on-error", "continue", "-o", "out", "a.tsv", "b.vexo", "notes.txt", "d.tsv"}),
               kExitStopped);
-    const std::string separator = PathToUtf8(std::filesystem::path("out") / "x").substr(3, 1);
     const auto records = Records();
     ASSERT_EQ(records.size(), 3u) << out.str();
-    EXPECT_EQ(records[0], nlohmann::json::parse(R"({"source":"a.tsv","code":0,"result":"Converted","outputs":[)"
-                                                R"("out)" + separator + R"(Zelvan-P d R1.txt","out)" + separator +
-                                                R"(Zelvan-P d R2.txt"]})"));
+    nlohmann::json converted = {{"source", "a.tsv"}, {"code", 0}, {"result", "Converted"}};
+    converted["outputs"] = {PathToUtf8(std::filesystem::path("out") / "Zelvan-P d R1.txt"),
+                            PathToUtf8(std::filesystem::path("out") / "Zelvan-P d R2.txt")};
+    EXPECT_EQ(records[0], converted);
     EXPECT_EQ(records[1], nlohmann::json::parse(R"({"source":"b.vexo","code":2,"result":"NoAreaOfInterest",)"
                                                 R"("outputs":[],"line":1,"detail":"no AOI column"})"));
     EXPECT_EQ(records[2], nlohmann::json::parse(
