@@ -28,7 +28,7 @@ echo
 echo "=== vemox-convert --on-error continue --json -o ${destination} ${sources[*]}"
 status=0
 build/linux/cli/vemox-convert --on-error continue --json -o "${destination}" "${sources[@]}" >"${records}" || status=$?
-echo "(exit status ${status})"
+echo "(exit status ${status}; 1 is expected: the batch stops at the malformed file at the end)"
 
 echo
 echo "=== JSON records (${records})"
