@@ -212,6 +212,20 @@ class EndToEnd(unittest.TestCase):
         self.assertEqual(sorted(os.listdir(os.path.join(self.work, "Ausgabe \u00f6"))),
                          ["Zelvan-Shelf study 2024-03-14 P01 shelf.txt", "Zelvan-Shelf study 2024-03-14 P02 shelf.txt"])
 
+    def test_file_names_that_are_not_utf8_are_shown_with_replacement_characters(self):
+        if ARGS.emulator or os.name != "posix":
+            self.skipTest("POSIX file names are bytes; Windows ones are UTF-16")
+        bad = b"in/bad\xff name.tsv"
+        shutil.copy(os.path.join(self.work, "in", MISSING_TIMESTAMP), os.path.join(self.work.encode(), bad))
+        completed = subprocess.run(command([b"--json", b"--on-error", b"continue", b"-o", b"out", bad,
+                                            b"in/" + GOOD[1].encode()]),
+                                   cwd=self.work, stdin=subprocess.DEVNULL, capture_output=True, timeout=300)
+        result = Result(completed)
+        self.assertEqual(result.status, 0, result.err)
+        self.assertIn("The file in/bad\ufffd name.tsv was not converted.", result.err)
+        self.assertEqual([record["source"] for record in result.records()],
+                         ["in/bad\ufffd name.tsv", "in/" + GOOD[1]])
+
 
 def main():
     global ARGS
