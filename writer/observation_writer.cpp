@@ -42,20 +42,21 @@ bool CDorviObservationWriter::OpenFile(const std::filesystem::path& destinationF
 }
 
 void CDorviObservationWriter::AppendField(std::string_view field) {
-    // Text-mode output: every LF that reaches the file is preceded by CR.
-    // An empty view may have no data pointer, which memchr must not be given.
-    while (!field.empty()) {
-        const auto* lf = static_cast<const char*>(std::memchr(field.data(), '\n', field.size()));
-        if (lf == nullptr) break;
-        const std::size_t before = static_cast<std::size_t>(lf - field.data());
-        m_line.append(field.data(), before);
-        m_line += "\r\n";
-        field.remove_prefix(before + 1);
-    }
+    // An LF inside a field is turned into CR LF once the line is complete (EndLine).
     m_line += field;
 }
 
 void CDorviObservationWriter::EndLine() {
+    // Text-mode output: every LF that reaches the file is preceded by CR. Fields hardly ever hold one,
+    // so the line is searched once, and rebuilt only when it does.
+    if (std::memchr(m_line.data(), '\n', m_line.size()) != nullptr) {
+        m_spare.clear();
+        for (const char byte : m_line) {
+            if (byte == '\n') m_spare += '\r';
+            m_spare += byte;
+        }
+        m_line.swap(m_spare);
+    }
     m_line += "\r\n";
     if (!m_file.WriteAll(m_line.data(), m_line.size())) NoteFailure("writing the observation file failed: " + m_file.LastError());
     m_line.clear();

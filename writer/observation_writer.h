@@ -50,7 +50,8 @@ private:
 
     ConversionObserver& m_observer;
     platform::NativeFile m_file;
-    std::string m_line;  // reused for every line, so writing allocates nothing once warm
+    std::string m_line;   // reused for every line, so writing allocates nothing once warm
+    std::string m_spare;  // a line whose fields hold an LF, while it is rebuilt
     bool m_failed = false;
     std::string m_failureReason;
 };

@@ -19,7 +19,7 @@ ReadAhead::~ReadAhead() {
         std::lock_guard lock(m_mutex);
         m_stop = true;
     }
-    m_changed.notify_all();
+    m_roomFree.notify_one();
     m_worker.join();
 }
 
@@ -40,18 +40,22 @@ void ReadAhead::Work() {
         std::unique_ptr<char[]> buffer;
         {
             std::unique_lock lock(m_mutex);
-            m_changed.wait(lock, [this] { return m_stop || m_ready.size() < kBlocksAhead; });
+            m_workerWaits = true;
+            m_roomFree.wait(lock, [this] { return m_stop || m_ready.size() < kBlocksAhead; });
+            m_workerWaits = false;
             if (m_stop) return;
             buffer = FreeBuffer();
         }
         Block block = ReadBlock(std::move(buffer));
         const bool last = block.size <= 0;
+        bool wake = false;
         {
             std::lock_guard lock(m_mutex);
             m_ready.push_back(std::move(block));
             m_ended = last;
+            wake = m_takerWaits;
         }
-        m_changed.notify_all();
+        if (wake) m_blockReady.notify_one();
         if (last) return;
     }
 }
@@ -64,12 +68,15 @@ ReadAhead::Block ReadAhead::Take() {
         m_ended = block.size <= 0;
         return block;
     }
-    m_changed.wait(lock, [this] { return !m_ready.empty() || m_ended; });
+    m_takerWaits = true;
+    m_blockReady.wait(lock, [this] { return !m_ready.empty() || m_ended; });
+    m_takerWaits = false;
     if (m_ready.empty()) return Block{FreeBuffer(), 0};
     Block block = std::move(m_ready.front());
     m_ready.pop_front();
+    const bool wake = m_workerWaits;
     lock.unlock();
-    m_changed.notify_all();
+    if (wake) m_roomFree.notify_one();
     return block;
 }
 

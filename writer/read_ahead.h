@@ -50,7 +50,12 @@ private:
     platform::NativeFile& m_file;
     const std::size_t m_blockSize;
     std::mutex m_mutex;
-    std::condition_variable m_changed;
+    // Each side is woken only when it waits: a wake-up is a system call, and most blocks are taken
+    // without anyone waiting.
+    std::condition_variable m_blockReady;
+    std::condition_variable m_roomFree;
+    bool m_takerWaits = false;
+    bool m_workerWaits = false;
     std::deque<Block> m_ready;                       // read, not yet taken
     std::vector<std::unique_ptr<char[]>> m_free;     // buffers to read into
     bool m_ended = false;  // the block that ends the file has been read
