@@ -3,12 +3,15 @@
 //
 //   vemox-bench-convert SOURCE DESTINATION_FOLDER
 //
-// Prints the outcome name (and the failure detail, if any) and exits with the outcome code.
+// Prints the outcome name (and the failure detail, if any), then the CPU time of the converting thread
+// alone and of the whole process (the difference is the reading ahead), and exits with the outcome code.
 
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <string_view>
+
+#include <sys/resource.h>
 
 #include "batch/converter_table.h"
 
@@ -41,5 +44,14 @@ int main(int argc, char** argv) {
         (extension == ".tsv" ? converters.tsv : converters.vexo)(source, argv[2], observer);
     std::printf("%.*s%s%s\n", static_cast<int>(ConversionResultName(result).size()), ConversionResultName(result).data(),
                 observer.detail.empty() ? "" : ": ", observer.detail.c_str());
+    const auto seconds = [](const rusage& usage) {
+        return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+               static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    };
+    rusage thread{};
+    rusage process{};
+    getrusage(RUSAGE_THREAD, &thread);
+    getrusage(RUSAGE_SELF, &process);
+    std::printf("cpu: converting thread %.3f s, process %.3f s\n", seconds(thread), seconds(process));
     return ToCode(result);
 }

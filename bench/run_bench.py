@@ -137,6 +137,7 @@ def main():
     work = os.path.join(args.data, "work")
     os.makedirs(work, exist_ok=True)
 
+    load_before = os.getloadavg()[0]
     wanted = args.kinds.split(",")
     table = []
     verdicts = []
@@ -162,7 +163,9 @@ def main():
               f"{memory_limit / MIB:.1f} MiB): {'ok' if ok_memory else 'OVER'}", flush=True)
 
     print()
-    print(f"{os.cpu_count()} cores; {args.runs} rounds; medians; seed {args.seed}")
+    # Other work on the machine takes the core that reads ahead: the figures hold for an idle machine.
+    print(f"{os.cpu_count()} cores; load average {load_before:.1f} before, {os.getloadavg()[0]:.1f} after; "
+          f"{args.runs} rounds; medians; seed {args.seed}")
     print()
     print("| export | size | command | median time | throughput | CPU time | peak memory | time / `wc -l` |")
     print("|---|---:|---|---:|---:|---:|---:|---:|")
