@@ -75,6 +75,17 @@ std::int64_t NativeFile::Read(char* data, std::size_t size) {
     }
 }
 
+std::int64_t NativeFile::ReadAt(std::uint64_t offset, char* data, std::size_t size, std::string& error) const {
+    if (!IsOpen()) return -1;
+    for (;;) {
+        ssize_t got = ::pread(static_cast<int>(m_handle), data, size, static_cast<off_t>(offset));
+        if (got >= 0) return got;
+        if (errno == EINTR) continue;
+        error = ErrnoText(errno);
+        return -1;
+    }
+}
+
 std::optional<std::uint64_t> NativeFile::Size() const {
     struct stat info {};
     if (!IsOpen() || ::fstat(static_cast<int>(m_handle), &info) != 0) return std::nullopt;

@@ -83,6 +83,22 @@ std::int64_t NativeFile::Read(char* data, std::size_t size) {
     return got;
 }
 
+std::int64_t NativeFile::ReadAt(std::uint64_t offset, char* data, std::size_t size, std::string& error) const {
+    if (!IsOpen()) return -1;
+    const DWORD chunk = size > 0x40000000u ? 0x40000000u : static_cast<DWORD>(size);
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(offset);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    DWORD got = 0;
+    if (!ReadFile(AsHandle(m_handle), data, chunk, &got, &at)) {
+        const DWORD failure = GetLastError();
+        if (failure == ERROR_HANDLE_EOF) return 0;
+        error = SystemErrorText(failure);
+        return -1;
+    }
+    return got;
+}
+
 std::optional<std::uint64_t> NativeFile::Size() const {
     LARGE_INTEGER size{};
     if (!IsOpen() || !GetFileSizeEx(AsHandle(m_handle), &size)) return std::nullopt;

@@ -18,6 +18,11 @@ bool LineReader::Open(const std::filesystem::path& source) {
     return true;
 }
 
+const std::string& LineReader::LastError() const {
+    if (m_readAhead && !m_readAhead->ReadError().empty()) return m_readAhead->ReadError();
+    return m_file.LastError();
+}
+
 bool LineReader::Refill() {
     if (m_fileEnded || !m_readAhead) return false;
     ReadAhead::Block block = m_readAhead->Take();

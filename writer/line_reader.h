@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "batch/conversion_observer.h"
@@ -52,7 +53,7 @@ public:
     std::uint64_t BytesRead() const { return m_bytesRead; }
     std::uint64_t SizeAtOpen() const { return m_size; }
     // Why the last open or read failed, in plain English.
-    const std::string& LastError() const { return m_file.LastError(); }
+    const std::string& LastError() const;
 
 private:
     friend bool SkipToPrintable(LineReader& reader);

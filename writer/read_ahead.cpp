@@ -3,7 +3,7 @@
 #include <system_error>
 #include <utility>
 
-ReadAhead::ReadAhead(platform::NativeFile& file, std::size_t blockSize, bool onThread)
+ReadAhead::ReadAhead(const platform::NativeFile& file, std::size_t blockSize, bool onThread)
     : m_file(file), m_blockSize(blockSize) {
     if (!onThread) return;
     try {
@@ -30,54 +30,71 @@ std::unique_ptr<char[]> ReadAhead::FreeBuffer() {
     return buffer;
 }
 
-ReadAhead::Block ReadAhead::ReadBlock(std::unique_ptr<char[]> buffer) {
-    const std::int64_t size = m_file.Read(buffer.get() + kHeadroom, m_blockSize);
-    return Block{std::move(buffer), size};
+bool ReadAhead::ClaimNext(std::uint64_t& index, std::unique_ptr<char[]>& buffer) {
+    if (m_stop || m_nextClaim >= m_end || m_nextClaim - m_nextTake > kWindow) return false;
+    index = m_nextClaim++;
+    m_slots.emplace_back();
+    buffer = FreeBuffer();
+    return true;
+}
+
+void ReadAhead::ReadClaimed(std::unique_lock<std::mutex>& lock, std::uint64_t index, std::unique_ptr<char[]> buffer) {
+    lock.unlock();
+    std::string error;
+    const std::int64_t size = m_file.ReadAt(index * m_blockSize, buffer.get() + kHeadroom, m_blockSize, error);
+    lock.lock();
+    // A block short of a whole one ends the data there, whatever later reads would find.
+    if (size <= 0 && index < m_end) {
+        m_end = index;
+        m_endSize = size;
+        if (size < 0) m_readError = std::move(error);
+    } else if (size > 0 && static_cast<std::size_t>(size) < m_blockSize && index + 1 < m_end) {
+        m_end = index + 1;
+        m_endSize = 0;
+    }
+    // The taker never passes a block that is still being read, so the slot is still there.
+    Slot& slot = m_slots[static_cast<std::size_t>(index - m_nextTake)];
+    slot.block = Block{std::move(buffer), size};
+    slot.done = true;
+    if (m_takerWaits) m_blockDone.notify_one();
 }
 
 void ReadAhead::Work() {
+    std::unique_lock lock(m_mutex);
     for (;;) {
+        std::uint64_t index = 0;
         std::unique_ptr<char[]> buffer;
-        {
-            std::unique_lock lock(m_mutex);
-            m_workerWaits = true;
-            m_roomFree.wait(lock, [this] { return m_stop || m_ready.size() < kBlocksAhead; });
-            m_workerWaits = false;
-            if (m_stop) return;
-            buffer = FreeBuffer();
-        }
-        Block block = ReadBlock(std::move(buffer));
-        const bool last = block.size <= 0;
-        bool wake = false;
-        {
-            std::lock_guard lock(m_mutex);
-            m_ready.push_back(std::move(block));
-            m_ended = last;
-            wake = m_takerWaits;
-        }
-        if (wake) m_blockReady.notify_one();
-        if (last) return;
+        m_workerWaits = true;
+        m_roomFree.wait(lock, [&] { return m_stop || m_nextClaim >= m_end || ClaimNext(index, buffer); });
+        m_workerWaits = false;
+        if (!buffer) return;  // stopped, or the data has ended
+        ReadClaimed(lock, index, std::move(buffer));
     }
 }
 
 ReadAhead::Block ReadAhead::Take() {
     std::unique_lock lock(m_mutex);
-    if (!m_worker.joinable()) {
-        if (m_ended) return Block{FreeBuffer(), 0};
-        Block block = ReadBlock(FreeBuffer());
-        m_ended = block.size <= 0;
-        return block;
+    for (;;) {
+        if (m_nextTake >= m_end) return Block{nullptr, m_endSize};
+        if (m_nextTake < m_nextClaim && m_slots.front().done) {
+            Block block = std::move(m_slots.front().block);
+            m_slots.pop_front();
+            ++m_nextTake;
+            if (m_workerWaits) m_roomFree.notify_one();
+            return block;
+        }
+        // The block wanted next is not read yet: read it, or if the thread is at it already, the
+        // next free one, instead of waiting idle.
+        std::uint64_t index = 0;
+        std::unique_ptr<char[]> buffer;
+        if (ClaimNext(index, buffer)) {
+            ReadClaimed(lock, index, std::move(buffer));
+            continue;
+        }
+        m_takerWaits = true;
+        m_blockDone.wait(lock);
+        m_takerWaits = false;
     }
-    m_takerWaits = true;
-    m_blockReady.wait(lock, [this] { return !m_ready.empty() || m_ended; });
-    m_takerWaits = false;
-    if (m_ready.empty()) return Block{FreeBuffer(), 0};
-    Block block = std::move(m_ready.front());
-    m_ready.pop_front();
-    const bool wake = m_workerWaits;
-    lock.unlock();
-    if (wake) m_roomFree.notify_one();
-    return block;
 }
 
 void ReadAhead::Recycle(std::unique_ptr<char[]> buffer) {
