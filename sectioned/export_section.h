@@ -53,6 +53,9 @@ public:
         if (m_keeping == RowKeeping::All || (m_keeping == RowKeeping::FirstOnly && m_count == 0)) Keep(row, lineNumber);
         ++m_count;
     }
+    // Rows that are only counted: `count` of them, without their text.
+    bool OnlyCounts() const { return m_keeping == RowKeeping::CountOnly; }
+    void Count(std::uint64_t count) { m_count += count; }
     // Rows appended, kept or not.
     std::uint64_t Count() const { return m_count; }
     bool Empty() const { return m_count == 0; }

@@ -195,12 +195,16 @@ ConversionResult CDorviVexoConverter::ReadSectionRows(LineReader& source, Export
     }
     section.columnIds.assign(ids.begin(), ids.end());
 
-    // The hot loop of a large export: "[Data]" rows are only looked at, never copied.
+    // The hot loop of a large export: "[Data]" rows are only counted, in one call to the reader.
     RowStore& rows = section.rows;
-    while (!source.AtEnd()) {
-        source.ReadLine(line);
-        if (IsBlankLine(line)) break;
-        rows.Append(line, source.LineNumber());
+    if (rows.OnlyCounts()) {
+        rows.Count(source.SkipToBlankLine());
+    } else {
+        while (!source.AtEnd()) {
+            source.ReadLine(line);
+            if (IsBlankLine(line)) break;
+            rows.Append(line, source.LineNumber());
+        }
     }
     m_lineOfLastRead = source.LineNumber();
     return ConversionResult::Converted;

@@ -101,6 +101,44 @@ bool LineReader::ReadLine(std::string_view& line) {
     }
 }
 
+namespace {
+
+bool IsWhiteSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+}  // namespace
+
+std::uint64_t LineReader::SkipToBlankLine() {
+    std::uint64_t passed = 0;
+    while (!m_atEnd) {
+        // A whole line in the buffer whose first byte is no white space cannot be blank: only its end
+        // needs finding.
+        const char* data = m_buffer.get();
+        std::size_t begin = m_begin;
+        while (begin < m_end && !IsWhiteSpace(data[begin])) {
+            const void* lf = std::memchr(data + begin, '\n', m_end - begin);
+            if (lf == nullptr) break;
+            begin = static_cast<std::size_t>(static_cast<const char*>(lf) - data) + 1;
+            ++passed;
+            ++m_lineNumber;
+        }
+        m_begin = begin;
+        // Any other line (one that may be blank, or one that the buffer does not hold whole) is read
+        // the ordinary way; at the end of the data the read gives an empty line, which is blank.
+        std::string_view line;
+        ReadLine(line);
+        bool blank = true;
+        for (const char c : line) {
+            if (!IsWhiteSpace(c)) {
+                blank = false;
+                break;
+            }
+        }
+        if (blank) break;
+        ++passed;
+    }
+    return passed;
+}
+
 bool SkipToPrintable(LineReader& reader) {
     if (!reader.m_readAhead) {
         reader.m_atEnd = true;

@@ -42,6 +42,12 @@ public:
     // when no byte and no line end could be read: the data had ended before this call.
     bool ReadLine(std::string_view& line);
 
+    // Reads lines as ReadLine would, up to and including the first blank one (every byte white space in
+    // the C locale: blank, tab, LF, VT, FF, CR; an empty line is blank) or until the end of the data has
+    // been reached. Returns how many lines that were not blank it read. Rows that are only counted pass
+    // through here without a call per line.
+    std::uint64_t SkipToBlankLine();
+
     // True once a read ran into the end of the data (or a read error, which ends the data the same way).
     bool AtEnd() const { return m_atEnd; }
     // True when the data ended early: a read error, or the file shrank while it was being read.

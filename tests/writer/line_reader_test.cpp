@@ -194,6 +194,52 @@ TEST(LineReaderTest, ManyLinesOverSeveralBlocks) {
     EXPECT_EQ(reader.LineNumber(), count);
 }
 
+// SkipToBlankLine reads exactly what a loop of ReadLine up to the first blank line reads: the same
+// count of lines that are not blank, line number, end state and next line.
+TEST(LineReaderTest, SkipsToTheBlankLineAsReadingLineByLineWould) {
+    const auto isBlank = [](std::string_view line) {
+        return line.find_first_not_of(" \t\n\v\f\r") == std::string_view::npos;
+    };
+    std::string large;
+    while (large.size() < (LineReader::kBlocksWithoutThread + 3) * LineReader::kBlockSize) large += "1\t2\t3.5\r\n";
+    const std::vector<std::string> sources = {
+        "",
+        "a\r\nb\r\n",
+        "a\r\nb\r\n\r\nnext\r\n",
+        "a\nb",
+        "a\n\n",
+        " x\n\ty\n \t\v\f\r\nnext",
+        "a\n   \n",
+        "\x80\n\x1A\n\n",
+        "a\rb\n\r\r\n",
+        large + "\r\nafter\r\n",
+        large + "last",
+        large,
+    };
+    TempFolder folder;
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        SCOPED_TRACE(i);
+        WriteFile(folder / "in.txt", sources[i]);
+        LineReader byLine;
+        LineReader skipping;
+        ASSERT_TRUE(byLine.Open(folder / "in.txt"));
+        ASSERT_TRUE(skipping.Open(folder / "in.txt"));
+        std::uint64_t expected = 0;
+        std::string_view line;
+        while (!byLine.AtEnd()) {
+            byLine.ReadLine(line);
+            if (isBlank(line)) break;
+            ++expected;
+        }
+        EXPECT_EQ(skipping.SkipToBlankLine(), expected);
+        EXPECT_EQ(skipping.LineNumber(), byLine.LineNumber());
+        EXPECT_EQ(skipping.AtEnd(), byLine.AtEnd());
+        std::string_view next;
+        EXPECT_EQ(skipping.ReadLine(next), byLine.ReadLine(line));
+        EXPECT_EQ(next, line);
+    }
+}
+
 // A source large enough to be read ahead on a thread: short lines, lines longer than the room kept in
 // front of each block, and a line longer than a block, all as written, in order, with the progress
 // rising once per block.
