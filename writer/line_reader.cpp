@@ -44,6 +44,7 @@ bool LineReader::Refill() {
         m_capacity = ReadAhead::kHeadroom + got;
         m_begin = ReadAhead::kHeadroom - pending;
         m_end = ReadAhead::kHeadroom + got;
+        m_blockBegin = ReadAhead::kHeadroom;
     } else {
         // A line longer than that room: it gathers in a buffer of its own, which grows by doubling.
         if (m_bufferIsBlock || m_capacity < pending + got) {
@@ -61,7 +62,11 @@ bool LineReader::Refill() {
         m_readAhead->Recycle(std::move(block.buffer));
         m_begin = 0;
         m_end = pending + got;
+        m_blockBegin = pending;
     }
+    m_blockLinesUnread = block.lines.counted && !block.lines.lineMayBeBlank;
+    m_blockLineEnds = block.lines.lineEnds;
+    m_blockAfterLastLineEnd = block.lines.afterLastLineEnd;
     m_bytesRead += got;
     m_observer.OnProgress(m_bytesRead, m_size);
     return true;
@@ -108,22 +113,39 @@ bool IsWhiteSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 }  // namespace
 
 std::uint64_t LineReader::SkipToBlankLine() {
+    if (m_readAhead) m_readAhead->CountLines();
     std::uint64_t passed = 0;
     while (!m_atEnd) {
-        // A whole line in the buffer whose first byte is no white space cannot be blank: only its end
-        // needs finding.
         const char* data = m_buffer.get();
-        std::size_t begin = m_begin;
-        while (begin < m_end && !IsWhiteSpace(data[begin])) {
-            const void* lf = std::memchr(data + begin, '\n', m_end - begin);
-            if (lf == nullptr) break;
-            begin = static_cast<std::size_t>(static_cast<const char*>(lf) - data) + 1;
+        // A line whose first byte is no white space cannot be blank: only its end needs finding.
+        if (m_begin < m_end && !IsWhiteSpace(data[m_begin])) {
+            // The block's own count, while the lines it counted are unread: every one of them ends a
+            // line that is not blank (the first one ends the line at hand).
+            if (m_blockLinesUnread && m_begin <= m_blockBegin && m_blockLineEnds > 0) {
+                passed += m_blockLineEnds;
+                m_lineNumber += m_blockLineEnds;
+                m_begin = m_blockBegin + m_blockAfterLastLineEnd;
+                m_blockLinesUnread = false;
+                continue;
+            }
+            if (const void* lf = std::memchr(data + m_begin, '\n', m_end - m_begin)) {
+                m_begin = static_cast<std::size_t>(static_cast<const char*>(lf) - data) + 1;
+                ++passed;
+                ++m_lineNumber;
+                continue;
+            }
+            // The line goes on past the buffer: take the next block behind it and count on.
+            const std::size_t pending = m_end - m_begin;
+            if (Refill()) continue;
+            // The data ended within the line: it is the last line, without LF.
+            m_atEnd = true;
+            m_begin += pending;
             ++passed;
             ++m_lineNumber;
+            break;
         }
-        m_begin = begin;
-        // Any other line (one that may be blank, or one that the buffer does not hold whole) is read
-        // the ordinary way; at the end of the data the read gives an empty line, which is blank.
+        // A line that may be blank is read the ordinary way; at the end of the data the read gives an
+        // empty line, which is blank.
         std::string_view line;
         ReadLine(line);
         bool blank = true;

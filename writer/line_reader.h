@@ -72,6 +72,11 @@ private:
     std::unique_ptr<ReadAhead> m_readAhead;  // reads m_file; declared after it, so that it stops first
     std::unique_ptr<char[]> m_buffer;
     bool m_bufferIsBlock = false;  // m_buffer came from m_readAhead and goes back to it
+    // The line ends of the latest block, while none of them has been read past (SkipToBlankLine).
+    bool m_blockLinesUnread = false;
+    std::size_t m_blockBegin = 0;  // where that block's bytes begin in m_buffer
+    std::size_t m_blockLineEnds = 0;
+    std::size_t m_blockAfterLastLineEnd = 0;
     std::size_t m_capacity = 0;
     std::size_t m_begin = 0;  // first unconsumed byte
     std::size_t m_end = 0;    // one past the last byte read into the buffer

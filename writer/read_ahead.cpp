@@ -1,7 +1,31 @@
 #include "writer/read_ahead.h"
 
+#include <cstring>
 #include <system_error>
 #include <utility>
+
+namespace {
+
+bool IsWhiteSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// The line ends of a block, until one is followed by a white-space byte (a line that may be blank,
+// which the line reader then looks at line by line).
+ReadAhead::LineCount CountLinesOf(const char* data, std::size_t size) {
+    ReadAhead::LineCount count;
+    count.counted = true;
+    const char* at = data;
+    const char* const end = data + size;
+    while (const auto* lf = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)))) {
+        at = lf + 1;
+        ++count.lineEnds;
+        if (at < end && IsWhiteSpace(*at)) return count;
+    }
+    count.lineMayBeBlank = false;
+    count.afterLastLineEnd = count.lineEnds > 0 ? static_cast<std::size_t>(at - data) : 0;
+    return count;
+}
+
+}  // namespace
 
 ReadAhead::ReadAhead(const platform::NativeFile& file, std::size_t blockSize, bool onThread)
     : m_file(file), m_blockSize(blockSize) {
@@ -39,9 +63,12 @@ bool ReadAhead::ClaimNext(std::uint64_t& index, std::unique_ptr<char[]>& buffer)
 }
 
 void ReadAhead::ReadClaimed(std::unique_lock<std::mutex>& lock, std::uint64_t index, std::unique_ptr<char[]> buffer) {
+    const bool countLines = m_countLines;
     lock.unlock();
     std::string error;
     const std::int64_t size = m_file.ReadAt(index * m_blockSize, buffer.get() + kHeadroom, m_blockSize, error);
+    LineCount lines;
+    if (countLines && size > 0) lines = CountLinesOf(buffer.get() + kHeadroom, static_cast<std::size_t>(size));
     lock.lock();
     // A block short of a whole one ends the data there, whatever later reads would find.
     if (size <= 0 && index < m_end) {
@@ -54,7 +81,7 @@ void ReadAhead::ReadClaimed(std::unique_lock<std::mutex>& lock, std::uint64_t in
     }
     // The taker never passes a block that is still being read, so the slot is still there.
     Slot& slot = m_slots[static_cast<std::size_t>(index - m_nextTake)];
-    slot.block = Block{std::move(buffer), size};
+    slot.block = Block{std::move(buffer), size, lines};
     slot.done = true;
     if (m_takerWaits) m_blockDone.notify_one();
 }
@@ -75,7 +102,7 @@ void ReadAhead::Work() {
 ReadAhead::Block ReadAhead::Take() {
     std::unique_lock lock(m_mutex);
     for (;;) {
-        if (m_nextTake >= m_end) return Block{nullptr, m_endSize};
+        if (m_nextTake >= m_end) return Block{nullptr, m_endSize, {}};
         if (m_nextTake < m_nextClaim && m_slots.front().done) {
             Block block = std::move(m_slots.front().block);
             m_slots.pop_front();
@@ -95,6 +122,11 @@ ReadAhead::Block ReadAhead::Take() {
         m_blockDone.wait(lock);
         m_takerWaits = false;
     }
+}
+
+void ReadAhead::CountLines() {
+    std::lock_guard lock(m_mutex);
+    m_countLines = true;
 }
 
 void ReadAhead::Recycle(std::unique_ptr<char[]> buffer) {

@@ -26,9 +26,18 @@ public:
     // Free bytes in front of the bytes read in each block's buffer.
     static constexpr std::size_t kHeadroom = std::size_t{64} << 10;
 
+    // What the thread that read a block found in it while its bytes were at hand (see CountLines).
+    struct LineCount {
+        bool counted = false;               // the fields below hold
+        bool lineMayBeBlank = true;         // an LF in the block is followed by a white-space byte
+        std::size_t lineEnds = 0;           // LF bytes in the block
+        std::size_t afterLastLineEnd = 0;   // offset in the block just past its last LF; 0 without one
+    };
+
     struct Block {
         std::unique_ptr<char[]> buffer;  // kHeadroom free bytes, then the bytes read
         std::int64_t size = 0;           // bytes read; 0 at the end of the file, -1 after a read error
+        LineCount lines;
     };
 
     // Reads `file` (which must stay open while this object lives) in blocks of `blockSize` bytes, with
@@ -44,6 +53,9 @@ public:
     Block Take();
     // Hands a block's buffer back for a later block.
     void Recycle(std::unique_ptr<char[]> buffer);
+    // From now on, each block read gets its LineCount, made by the thread that read it while the bytes
+    // are in that core's cache. Rows that are only counted then need no second pass over their bytes.
+    void CountLines();
     // Why a read failed ("" when none did).
     const std::string& ReadError() const { return m_readError; }
 
@@ -79,6 +91,7 @@ private:
     std::int64_t m_endSize = 0;        // what a block past the data says: 0, or -1 after a read error
     std::string m_readError;
     std::vector<std::unique_ptr<char[]>> m_free;  // buffers to read into
+    bool m_countLines = false;
     bool m_stop = false;
     std::thread m_worker;
 };

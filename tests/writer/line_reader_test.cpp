@@ -215,6 +215,10 @@ TEST(LineReaderTest, SkipsToTheBlankLineAsReadingLineByLineWould) {
         large + "\r\nafter\r\n",
         large + "last",
         large,
+        // Lines that begin with white space but are not blank, deep in a source read ahead and counted
+        // block by block; a blank line of blanks and tabs; a line longer than a block.
+        large + " x\r\n\ty\n" + large + "z" + std::string(LineReader::kBlockSize + 9, 'w') + "\n \t \r\nafter",
+        large + std::string(3 * LineReader::kBlockSize, 'w'),
     };
     TempFolder folder;
     for (std::size_t i = 0; i < sources.size(); ++i) {
