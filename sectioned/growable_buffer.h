@@ -33,6 +33,12 @@ public:
         m_data[m_size++] = value;
     }
 
+    // `count` values, their contents unset.
+    void Resize(std::size_t count) {
+        if (count > m_capacity) Reserve(count);
+        m_size = count;
+    }
+
     void Append(const T* values, std::size_t count) {
         if (count > m_capacity - m_size) Reserve(m_size + count);
         if (count > 0) std::memcpy(m_data + m_size, values, count * sizeof(T));

@@ -42,6 +42,17 @@ void CDorviVexoConverter::SplitFields(std::string_view line, std::vector<std::st
             start = at + 1;
         }
     }
+    if (i < size && size >= 16) {
+        // The last bytes: the line's final sixteen, of which those not yet looked at.
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + size - 16));
+        auto tabs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, tab))) >> (16 - (size - i));
+        for (; tabs != 0; tabs &= tabs - 1) {
+            const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(tabs));
+            fields.emplace_back(data + start, at - start);
+            start = at + 1;
+        }
+        i = size;
+    }
 #endif
     for (; i < size; ++i) {
         if (data[i] != '\t') continue;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -139,6 +140,28 @@ TEST(SplitFields, CutsAtEveryTab) {
     for (const Case& c : cases) {
         CDorviVexoConverter::SplitFields(c.line, fields);
         EXPECT_EQ(std::vector<std::string>(fields.begin(), fields.end()), c.fields) << QuoteForDetail(c.line);
+    }
+}
+
+// Lines long enough for the sixteen-byte steps, tabs anywhere (first and last byte included): the same
+// fields as a plain split.
+TEST(SplitFields, LongLinesSplitAsAPlainSplitSays) {
+    std::mt19937 random(9);
+    std::vector<std::string_view> fields;
+    for (int round = 0; round < 3000; ++round) {
+        std::string line(random() % 100, 'x');
+        for (char& c : line) {
+            if (random() % 5 == 0) c = '\t';
+        }
+        std::vector<std::string> expected;
+        if (!line.empty()) {
+            std::size_t start = 0;
+            for (std::size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
+                expected.push_back(line.substr(start, tab - start));
+            expected.push_back(line.substr(start));
+        }
+        CDorviVexoConverter::SplitFields(line, fields);
+        ASSERT_EQ(std::vector<std::string>(fields.begin(), fields.end()), expected) << QuoteForDetail(line);
     }
 }
 
