@@ -122,6 +122,9 @@ def main():
     parser.add_argument("--direct", action="store_true",
                         help="convert through vemox-bench-convert (the converter alone) instead of vemox-convert")
     parser.add_argument("--program", help="the converting program to run instead of the built one (for comparing builds)")
+    parser.add_argument("--rewrite", action="store_true",
+                        help="write each export anew before measuring: its pages are then as fresh as after saving "
+                             "it, the state in which reading is fastest")
     args = parser.parse_args()
 
     generator = os.path.join(args.build, "bench", "vemox-bench-gen")
@@ -145,6 +148,9 @@ def main():
         if kind not in wanted:
             continue
         path = cached_export(generator, args.data, kind, extension, args.size_mb, args.seed)
+        if args.rewrite:
+            shutil.copyfile(path, path + ".partial")
+            os.replace(path + ".partial", path)
         print(f"measuring {path} ({args.runs} rounds) ...", flush=True)
         size, rows, output = measure_file(path, extension, converter, args.runs, work)
         convert = rows[2]
@@ -165,7 +171,7 @@ def main():
     print()
     # Other work on the machine takes the core that reads ahead: the figures hold for an idle machine.
     print(f"{os.cpu_count()} cores; load average {load_before:.1f} before, {os.getloadavg()[0]:.1f} after; "
-          f"{args.runs} rounds; medians; seed {args.seed}")
+          f"{args.runs} rounds; medians; seed {args.seed}{'; exports written anew' if args.rewrite else ''}")
     print()
     print("| export | size | command | median time | throughput | CPU time | peak memory | time / `wc -l` |")
     print("|---|---:|---|---:|---:|---:|---:|---:|")

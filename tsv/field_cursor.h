@@ -82,6 +82,25 @@ inline std::size_t CountBits(std::uint64_t x) {
     return static_cast<std::size_t>((x * 0x0101010101010101ULL) >> 56);
 }
 
+// Tabs among the 64 bytes at `data`, counted without building their mask: the compares are summed
+// sixteen bytes at a time and the sums added up by one sum of differences.
+inline std::size_t CountTabs(const char* data) {
+#if defined(__SSE2__)
+    static_assert(kChunk == 64);
+    const __m128i tab = _mm_set1_epi8('\t');
+    const auto part = [&](std::size_t offset) {
+        return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + offset)), tab);
+    };
+    // Each compare is -1 where a tab is: the negated sum of four counts at most 4 per byte.
+    const __m128i tabs = _mm_sub_epi8(_mm_setzero_si128(),
+                                      _mm_add_epi8(_mm_add_epi8(part(0), part(16)), _mm_add_epi8(part(32), part(48))));
+    const __m128i sums = _mm_sad_epu8(tabs, _mm_setzero_si128());
+    return static_cast<std::size_t>(_mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4));
+#else
+    return CountBits(TabMaskPortable(data));
+#endif
+}
+
 }  // namespace tab_scan
 
 class FieldCursor {
@@ -143,6 +162,7 @@ public:
 
 private:
     static constexpr std::size_t kUnknown = static_cast<std::size_t>(-1);
+    static constexpr std::size_t kCountOnlyAbove = 16;
 
     // The next tab, as TakeTabs(1); short enough to be inlined where the walk goes from field to field.
     std::size_t NextTab() { return m_mask != 0 ? TakeLowestTab() : TakeTabs(1); }
@@ -159,6 +179,14 @@ private:
                     return TakeLowestTab();
                 }
                 count -= inChunk;
+            }
+            // On a long way to the next field, whole chunks with fewer tabs than are still to take are
+            // only counted, which costs about half of building their mask and counting its bits.
+            while (count > kCountOnlyAbove && m_size - m_chunk >= 2 * tab_scan::kChunk) {
+                const std::size_t tabs = tab_scan::CountTabs(m_data + m_chunk + tab_scan::kChunk);
+                if (tabs >= count) break;
+                count -= tabs;
+                m_chunk += tab_scan::kChunk;
             }
             if (m_size - m_chunk <= tab_scan::kChunk) {
                 m_chunk = m_size;

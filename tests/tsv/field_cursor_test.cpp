@@ -45,6 +45,7 @@ TEST(FieldCursorTest, BothTabMasksMarkExactlyTheTabs) {
         ASSERT_EQ(tab_scan::ByteMaskPortable(chunk, 'a'), ones);
         ASSERT_EQ(tab_scan::ByteMask(chunk, 'a'), ones);
         ASSERT_EQ(tab_scan::CountBits(expected), tabs);
+        ASSERT_EQ(tab_scan::CountTabs(chunk), tabs);
     }
 }
 
