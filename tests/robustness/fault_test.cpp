@@ -55,6 +55,21 @@ std::string ManyEventsVexo(int rows, std::string_view recording = "P\tR\tD\tT", 
     return VexoExport(recording, events);
 }
 
+// Large sources in which only every thousandth row makes an event.
+std::string QuietTsv(int rows) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < rows; ++i)
+        lines.push_back("R1\t" + std::to_string(i) + "\tShelf.jpg\t" + ((i / 1000) % 2 ? "1\t0" : "0\t0"));
+    return TsvExport(lines);
+}
+
+std::string QuietVexo(int rows) {
+    std::vector<std::string> events;
+    for (int i = 0; i < rows; ++i)
+        events.push_back(std::to_string(i) + "\t5\t" + (i % 1000 ? "EyeMovement\tSaccade" : "AOI\tVisit") + "\tLogo\tShelf.jpg\t\t");
+    return VexoExport("P\tR\tD\tT", events);
+}
+
 // Converts into a fresh folder and returns the outputs by name: what a conversion writes when nothing
 // goes wrong.
 std::map<std::string, std::string> Reference(const std::filesystem::path& source) {
@@ -236,58 +251,51 @@ TEST(FaultTest, TwoBatchesIntoTheSameFolderAtOnce) {
     }
 }
 
-// The source changes under the converter after its first block was read. A file that shrank has lost
-// data the converter needed: that must not pass for a converted file. A file that was deleted or
-// replaced still delivers its old data through the open handle, which converts completely.
+// The source changes under the converter after its first block was read.
 TEST(FaultTest, SourceChangedWhileBeingRead) {
     enum class Change { Shrink, Delete, Replace };
-    struct ChangeCase {
-        const char* fileName;
-        Change change;
-        ConversionResult expected;
-    };
-    const ChangeCase cases[] = {
-        {"big.tsv", Change::Shrink, R::CannotOpen},   {"big.vexo", Change::Shrink, R::CannotOpen},
-        {"big.tsv", Change::Delete, R::Converted},    {"big.vexo", Change::Delete, R::Converted},
-        {"big.tsv", Change::Replace, R::Converted},   {"big.vexo", Change::Replace, R::Converted},
-    };
-    for (const ChangeCase& c : cases) {
-        SCOPED_TRACE(std::string(c.fileName) + ", change " + std::to_string(static_cast<int>(c.change)));
+    for (const char* fileName : {"big.tsv", "big.vexo"}) {
+        // Several blocks of the reader, so that the change happens while the rest is still unread; few
+        // rows make events, so that the conversions stay quick.
+        const std::string content = std::string_view(fileName).ends_with(".tsv") ? QuietTsv(200'000) : QuietVexo(150'000);
+        ASSERT_GT(content.size(), 4u << 20);
         TempFolder folder;
-        const auto source = folder / c.fileName;
-        // Several blocks of the reader, so that the change happens while the rest is still unread.
-        const std::string content = std::string_view(c.fileName).ends_with(".tsv") ? ToggleTsv({"R1"}, 200'000)
-                                                                                  : ManyEventsVexo(100'000);
-        ASSERT_GT(content.size(), 6u << 20);
+        const auto source = folder / fileName;
         WriteFile(source, content);
         const auto reference = Reference(source);
-        const auto destination = folder / "out";
-        std::filesystem::create_directory(destination);
 
-        RecordingObserver observer;
-        bool changed = false;
-        observer.onProgress = [&](std::uint64_t, std::uint64_t) {
-            if (changed) return;
-            changed = true;
-            switch (c.change) {
-                case Change::Shrink: std::filesystem::resize_file(source, 1 << 20); break;
-                case Change::Delete: std::filesystem::remove(source); break;
-                case Change::Replace:
-                    WriteFile(folder / "other", "RecordingName\tRecordingTimestamp\tAOI[Z]Hit\nX\t1\t1\n");
-                    std::filesystem::rename(folder / "other", source);
-                    break;
+        for (const Change change : {Change::Shrink, Change::Delete, Change::Replace}) {
+            SCOPED_TRACE(std::string(fileName) + ", change " + std::to_string(static_cast<int>(change)));
+            WriteFile(source, content);
+            const TempFolder destination;
+            RecordingObserver observer;
+            bool changed = false;
+            observer.onProgress = [&](std::uint64_t, std::uint64_t) {
+                if (changed) return;
+                changed = true;
+                switch (change) {
+                    case Change::Shrink: std::filesystem::resize_file(source, 1 << 20); break;
+                    case Change::Delete: std::filesystem::remove(source); break;
+                    case Change::Replace:
+                        WriteFile(folder / "other", "RecordingName\tRecordingTimestamp\tAOI[Z]Hit\nX\t1\t1\n");
+                        std::filesystem::rename(folder / "other", source);
+                        break;
+                }
+            };
+            const Outcome outcome = Convert(source, destination.Path(), observer);
+            ASSERT_TRUE(changed);
+            if (change == Change::Shrink) {
+                // Data the conversion needed is gone: that must not pass for a converted file.
+                EXPECT_EQ(outcome.result, ConversionResult::CannotOpen) << Describe(outcome);
+                EXPECT_FALSE(outcome.details.empty());
+                continue;
             }
-        };
-        const Outcome outcome = Convert(source, destination, observer);
-        ASSERT_TRUE(changed);
-        EXPECT_EQ(outcome.result, c.expected) << Describe(outcome);
-        if (c.expected != ConversionResult::Converted) {
-            EXPECT_FALSE(outcome.details.empty());
-            continue;
+            // The open handle still delivers the old data, which converts completely.
+            EXPECT_EQ(outcome.result, ConversionResult::Converted) << Describe(outcome);
+            std::map<std::string, std::string> written;
+            for (auto& [name, text] : FolderContents(destination.Path())) written[name] = text;
+            EXPECT_EQ(written, reference);
         }
-        std::map<std::string, std::string> written;
-        for (auto& [name, text] : FolderContents(destination)) written[name] = text;
-        EXPECT_EQ(written, reference);
     }
 }
 

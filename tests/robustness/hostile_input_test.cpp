@@ -82,7 +82,7 @@ std::vector<HostileCase> HostileCases() {
         {"binary garbage .vexo", "garbage.vexo", Garbage(1 << 16, 2), R::InvalidHeader, 0},
         {"binary garbage after a .vexo preamble", "garbage-body.vexo", VexoPreamble() + Garbage(1 << 16, 3),
          R::MalformedContent, 0},
-        {"NUL inside the dialect's recognition text", "nul-header.tsv",
+        {"NUL inside the recognition text", "nul-header.tsv",
          TsvExport(Twice("R1\t1\tM\t0\t1", {}), Bytes("Recording\0Name\tRecordingTimestamp\tAOI[A]Hit")),
          R::NotRecognizable, 0},
         {"NUL in a .tsv recording name", "nul-name.tsv", TsvExport(Twice(Bytes("R\0x\t1\tM\t0\t1"), {})),
@@ -123,7 +123,23 @@ TEST_P(HostileInputTest, EndsInItsOutcomeCode) {
     EXPECT_EQ(ReadFile(source), c.content) << c.what << ": the source changed";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, HostileInputTest, ::testing::Range<std::size_t>(0, HostileCases().size()));
+// Test names from the case descriptions, letters and digits only.
+std::string CaseName(const ::testing::TestParamInfo<std::size_t>& info) {
+    std::string name;
+    bool upper = true;
+    for (const char c : std::string_view(HostileCases()[info.param].what)) {
+        const bool alnum = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (!alnum) {
+            upper = true;
+            continue;
+        }
+        name += upper && c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+        upper = false;
+    }
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HostileInputTest, ::testing::Range<std::size_t>(0, HostileCases().size()), CaseName);
 
 TEST(HostileInputTest, FolderNamedLikeASourceCannotBeOpened) {
     TempFolder folder;
