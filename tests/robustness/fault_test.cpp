@@ -81,6 +81,24 @@ std::map<std::string, std::string> Reference(const std::filesystem::path& source
     return contents;
 }
 
+// Compares the files of a folder with the expected ones, naming only the files that differ.
+void ExpectSameFiles(const std::vector<std::pair<std::string, std::string>>& actual,
+                     const std::map<std::string, std::string>& expected) {
+    std::vector<std::string> names;
+    for (const auto& [name, content] : actual) {
+        names.push_back(name);
+        const auto it = expected.find(name);
+        if (it == expected.end()) {
+            ADD_FAILURE() << "unexpected file " << name;
+        } else {
+            EXPECT_TRUE(content == it->second) << name << ": " << content.size() << " bytes, expected "
+                                               << it->second.size() << " bytes of other content";
+        }
+    }
+    for (const auto& [name, content] : expected)
+        EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << "missing file " << name;
+}
+
 TEST(FaultTest, DestinationMissingOrAFile) {
     TempFolder folder;
     WriteFile(folder / "a.tsv", ToggleTsv({"R1"}, 4));
@@ -136,7 +154,7 @@ TEST(FaultTest, DiskFillsUpInTheMiddleOfAFile) {
             for (auto& [name, content] : FolderContents(destination.Path())) {
                 ASSERT_EQ(reference.count(name), 1u) << name;
                 EXPECT_LE(content.size(), limit) << name;
-                EXPECT_EQ(content, reference.at(name).substr(0, content.size())) << name;
+                EXPECT_TRUE(reference.at(name).starts_with(content)) << name << " is not the start of its full content";
             }
         }
     }
@@ -175,9 +193,7 @@ TEST(FaultTest, DestinationRemovedBetweenTwoFilesOfABatch) {
                   std::vector<std::string>{"info: The target files cannot be created. Please verify the selected folder."});
         EXPECT_FALSE(observer.details.empty());
         EXPECT_FALSE(std::filesystem::exists(destination));
-        std::map<std::string, std::string> kept;
-        for (auto& [name, content] : FolderContents(moved)) kept[name] = content;
-        EXPECT_EQ(kept, expected);
+        ExpectSameFiles(FolderContents(moved), expected);
     }
 }
 
@@ -201,7 +217,7 @@ TEST(FaultTest, DestinationRemovedWhileATsvIsConverted) {
     EXPECT_FALSE(outcome.details.empty());
     const auto kept = FolderContents(moved);
     ASSERT_EQ(kept.size(), 1u);
-    EXPECT_EQ(kept[0].second, reference.at(kept[0].first));
+    EXPECT_TRUE(kept[0].second == reference.at(kept[0].first)) << kept[0].first << " differs from its full content";
 }
 
 // Two batches convert the same sources into one folder at the same time. Every output name is claimed
@@ -211,9 +227,10 @@ TEST(FaultTest, TwoBatchesIntoTheSameFolderAtOnce) {
     std::vector<std::filesystem::path> sources;
     for (int i = 0; i < 4; ++i) {
         // Different contents under the same recording names, so that every name is contended for.
-        sources.push_back(folder / ("s" + std::to_string(i) + ".tsv"));
+        const std::string stem = std::string("s").append(std::to_string(i));
+        sources.push_back(folder / (stem + ".tsv"));
         WriteFile(sources.back(), ToggleTsv({"R1", "R2", "R1"}, 20, 1000 * i));
-        sources.push_back(folder / ("s" + std::to_string(i) + ".vexo"));
+        sources.push_back(folder / (stem + ".vexo"));
         WriteFile(sources.back(), ManyEventsVexo(20, "P\tR\tD\tT", 1000 * i));
     }
     std::multiset<std::string> expected;
@@ -270,20 +287,25 @@ TEST(FaultTest, SourceChangedWhileBeingRead) {
             const TempFolder destination;
             RecordingObserver observer;
             bool changed = false;
+            std::error_code refused;  // Windows may refuse to change a file that is open
             observer.onProgress = [&](std::uint64_t, std::uint64_t) {
                 if (changed) return;
                 changed = true;
                 switch (change) {
-                    case Change::Shrink: std::filesystem::resize_file(source, 1 << 20); break;
-                    case Change::Delete: std::filesystem::remove(source); break;
+                    case Change::Shrink: std::filesystem::resize_file(source, 1 << 20, refused); break;
+                    case Change::Delete: std::filesystem::remove(source, refused); break;
                     case Change::Replace:
                         WriteFile(folder / "other", "RecordingName\tRecordingTimestamp\tAOI[Z]Hit\nX\t1\t1\n");
-                        std::filesystem::rename(folder / "other", source);
+                        std::filesystem::rename(folder / "other", source, refused);
                         break;
                 }
             };
             const Outcome outcome = Convert(source, destination.Path(), observer);
             ASSERT_TRUE(changed);
+#ifdef _WIN32
+            if (refused) continue;
+#endif
+            ASSERT_FALSE(refused) << refused.message();
             if (change == Change::Shrink) {
                 // Data the conversion needed is gone: that must not pass for a converted file.
                 EXPECT_EQ(outcome.result, ConversionResult::CannotOpen) << Describe(outcome);
@@ -292,9 +314,7 @@ TEST(FaultTest, SourceChangedWhileBeingRead) {
             }
             // The open handle still delivers the old data, which converts completely.
             EXPECT_EQ(outcome.result, ConversionResult::Converted) << Describe(outcome);
-            std::map<std::string, std::string> written;
-            for (auto& [name, text] : FolderContents(destination.Path())) written[name] = text;
-            EXPECT_EQ(written, reference);
+            ExpectSameFiles(FolderContents(destination.Path()), reference);
         }
     }
 }

@@ -158,15 +158,15 @@ TEST(HostileInputTest, NulBytesInValuesPassIntoTheFileUnchanged) {
         TsvExport(Twice(Bytes("R1\t1\tM\0m\t0"), {Bytes("R1\t2\tM\0m\t1")}),
                   Bytes("RecordingName\tRecordingTimestamp\tMediaName\tAOI[A\0B]Hit"));
     const std::string vexo = VexoExport("P\tR\tD\tT", {Bytes("5\t1\tAOI\tV\0w\tA\0B\tM\0m\t\t")});
-    WriteFile(folder / "nul.tsv", tsv);
-    WriteFile(folder / "nul.vexo", vexo);
+    WriteFile(folder / "nuls.tsv", tsv);
+    WriteFile(folder / "nuls.vexo", vexo);
 
-    const Outcome tsvOutcome = Convert(folder / "nul.tsv", folder.Path());
+    const Outcome tsvOutcome = Convert(folder / "nuls.tsv", folder.Path());
     ASSERT_EQ(tsvOutcome.result, ConversionResult::Converted) << Describe(tsvOutcome);
     ASSERT_EQ(tsvOutcome.outputs.size(), 1u);
     EXPECT_NE(ReadFile(tsvOutcome.outputs[0]).find(Bytes("2\tA\0B\tStart\tM\0m\t\t\r\n")), std::string::npos);
 
-    const Outcome vexoOutcome = Convert(folder / "nul.vexo", folder.Path());
+    const Outcome vexoOutcome = Convert(folder / "nuls.vexo", folder.Path());
     ASSERT_EQ(vexoOutcome.result, ConversionResult::Converted) << Describe(vexoOutcome);
     ASSERT_EQ(vexoOutcome.outputs.size(), 1u);
     EXPECT_NE(ReadFile(vexoOutcome.outputs[0]).find(Bytes("5\tA\0B - V\0w\tStart\tM\0m\t\t\r\n")),
@@ -218,8 +218,9 @@ TEST(HostileInputTest, HugeNumbersAndSignsInVexoTimes) {
         for (std::size_t at = content.find("0\t\t\t\t\t\r\n") + 8; at < content.size();) {
             const std::size_t end = content.find("\r\n", at);
             const std::string line = content.substr(at, end - at);
-            marks += (marks.empty() ? "" : " ") + line.substr(0, line.find('\t')) +
-                     (line.find("\tStart\t") != std::string::npos ? " Start" : " Stop");
+            if (!marks.empty()) marks += ' ';
+            marks.append(line, 0, line.find('\t'));
+            marks += line.find("\tStart\t") != std::string::npos ? " Start" : " Stop";
             at = end + 2;
         }
         EXPECT_EQ(marks, c.marks);
@@ -351,14 +352,9 @@ ConversionResult ConvertWithinMemory(const std::filesystem::path& source, const 
     return Convert(source, destination).result;
 }
 
-class HeavyHostileInputTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (RunsUnderWine()) {
-            GTEST_SKIP() << "hundreds of megabytes through Wine take minutes; the native builds cover it";
-        }
-    }
-};
+// Tests that move hundreds of megabytes: a few seconds each, also under Wine. The suite name marks them,
+// so that a quick run can leave them out with --gtest_filter=-Heavy*.
+class HeavyHostileInputTest : public ::testing::Test {};
 
 constexpr std::uint64_t kLongLine = 200ull << 20;
 constexpr std::uint64_t kMemoryCap = 1ull << 30;

@@ -6,9 +6,7 @@
 #include "batch/extension_rule.h"
 #include "tests/support/test_files.h"
 
-#ifdef _WIN32
-#include <windows.h>
-#else
+#ifndef _WIN32
 #include <cerrno>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -110,15 +108,6 @@ std::vector<std::pair<std::string, std::string>> FolderContents(const std::files
     for (const std::string& name : testing_support::ListFolder(folder))
         contents.emplace_back(name, testing_support::ReadFile(folder / testing_support::PathFromUtf8(name)));
     return contents;
-}
-
-bool RunsUnderWine() {
-#ifdef _WIN32
-    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
-#else
-    return false;
-#endif
 }
 
 #ifndef _WIN32

@@ -65,9 +65,6 @@ std::string VexoPreamble(std::string_view timestampUnit = "ms");
 // The files of `folder` with their contents, by name.
 std::vector<std::pair<std::string, std::string>> FolderContents(const std::filesystem::path& folder);
 
-// True when the test runs under Wine, where writing and reading hundreds of megabytes takes minutes.
-bool RunsUnderWine();
-
 #ifndef _WIN32
 // Runs `body` in a forked child and returns its exit code (-signal when a signal ended it). The child
 // never returns into the test framework.
