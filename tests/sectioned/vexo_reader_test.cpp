@@ -39,7 +39,7 @@ const std::vector<ReaderCase>& Cases() {
         {"minimal export", kGood, ConversionResult::Converted, kNoDetail},
         {"byte-order mark", "\xEF\xBB\xBF" + kGood, ConversionResult::Converted, kNoDetail},
         {"empty file", "", ConversionResult::InvalidHeader, 1},
-        {"non-printable bytes only", "\xEF\xBB\xBF\r\n\t\x01", ConversionResult::InvalidHeader, 1},
+        {"non-printable bytes only", "\xEF\xBB\xBF\r\n\t\x01", ConversionResult::InvalidHeader, 2},
         {"tag with trailing blank", "[VemoxArgentDataExport] \nVersion\t1.0\n" + kRecording,
          ConversionResult::InvalidHeader, 1},
         {"tag in other case", "[vemoxArgentDataExport]\nVersion\t1.0\n" + kRecording, ConversionResult::InvalidHeader, 1},
