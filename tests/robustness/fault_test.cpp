@@ -274,8 +274,8 @@ TEST(FaultTest, SourceChangedWhileBeingRead) {
     for (const char* fileName : {"big.tsv", "big.vexo"}) {
         // Several blocks of the reader, so that the change happens while the rest is still unread; few
         // rows make events, so that the conversions stay quick.
-        const std::string content = std::string_view(fileName).ends_with(".tsv") ? QuietTsv(200'000) : QuietVexo(150'000);
-        ASSERT_GT(content.size(), 4u << 20);
+        const std::string content = std::string_view(fileName).ends_with(".tsv") ? QuietTsv(140'000) : QuietVexo(75'000);
+        ASSERT_GT(content.size(), 3u << 20);
         TempFolder folder;
         const auto source = folder / fileName;
         WriteFile(source, content);

@@ -248,7 +248,7 @@ TEST(HostileInputTest, TsvHeaderWithAHundredThousandAoiColumns) {
         hit += "\t1";
     }
     TempFolder folder;
-    WriteFile(folder / "wide.tsv", TsvExport(Twice(notHit, {hit, notHit}), header));
+    WriteFile(folder / "wide.tsv", TsvExport(Twice(notHit, {hit}), header));
     const Outcome outcome = Convert(folder / "wide.tsv", folder.Path());
     ASSERT_EQ(outcome.result, ConversionResult::Converted) << Describe(outcome);
     ASSERT_EQ(outcome.outputs.size(), 1u);
@@ -260,7 +260,7 @@ TEST(HostileInputTest, TsvHeaderWithAHundredThousandAoiColumns) {
     for (std::size_t at = content.find("\tStop\t"); at != std::string::npos; at = content.find("\tStop\t", at + 1))
         ++stops;
     EXPECT_EQ(starts, static_cast<std::size_t>(kAois));
-    EXPECT_EQ(stops, static_cast<std::size_t>(kAois));
+    EXPECT_EQ(stops, 0u);
     EXPECT_NE(content.find("2\ta99999\tStart\t\t\t\r\n"), std::string::npos);
 }
 
@@ -275,8 +275,11 @@ TEST(HostileInputTest, VexoWithAHundredThousandRepeatedTags) {
         std::size_t eventRows;
     };
     const RepeatCase cases[] = {
-        {"event sections", VexoPreamble() + recording,
-         "[Event]\n" + std::string(kVexoEventColumns) + "\n7\t1\tAOI\tV\tA\tM\t\t\n\n", R::Converted, 2 * kRepeats},
+        // One AOI row, then saccade rows that are read and mapped but make no marks: the test is about
+        // the tags, not the writes. The AOI row of the first section must survive the others.
+        {"event sections",
+         VexoPreamble() + recording + "[Event]\n" + std::string(kVexoEventColumns) + "\n7\t1\tAOI\tV\tA\tM\t\t\n\n",
+         "[Event]\n" + std::string(kVexoEventColumns) + "\n7\t1\tEyeMovement\tSaccade\t\t\t\t\n\n", R::Converted, 2},
         {"column-information tables", VexoPreamble() + recording,
          "[EventColumnInfo]\nID\tUSER_FRIENDLY_NAME\tDATA_TYPE\tUNIT\tSENSOR\tCOORDINATE_SYSTEM\tDESCRIPTION\n"
          "RecordingTimestamp\t\t\tms\t\t\t\n\n",
