@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <latch>
 #include <map>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,7 +26,6 @@ namespace robustness {
 namespace {
 
 using testing_support::FakePlatform;
-using testing_support::ListFolder;
 using testing_support::ReadFile;
 using testing_support::TempFolder;
 using testing_support::WriteFile;
@@ -117,18 +116,6 @@ TEST(FaultTest, DestinationMissingOrAFile) {
     EXPECT_EQ(ReadFile(folder / "plain.txt"), "not a folder");
 }
 
-TEST(FaultTest, UnopenableSourcesGiveCannotOpen) {
-    TempFolder folder;
-    std::filesystem::create_directory(folder / "folder.tsv");
-    std::filesystem::create_directory(folder / "folder.vexo");
-    for (const char* name : {"missing.tsv", "missing.vexo", "folder.tsv", "folder.vexo"}) {
-        const Outcome outcome = Convert(folder / name, folder.Path());
-        EXPECT_EQ(outcome.result, ConversionResult::CannotOpen) << name << ": " << Describe(outcome);
-        EXPECT_FALSE(outcome.details.empty()) << name;
-        EXPECT_TRUE(outcome.outputs.empty()) << name;
-    }
-}
-
 #if !defined(_WIN32)
 TEST(FaultTest, DiskFillsUpInTheMiddleOfAFile) {
     TempFolder folder;
@@ -150,12 +137,16 @@ TEST(FaultTest, DiskFillsUpInTheMiddleOfAFile) {
                 return static_cast<int>(ToCode(Convert(folder / source, destination.Path()).result));
             });
             EXPECT_EQ(code, ToCode(ConversionResult::CannotCreateTarget));
-            // What was written stays: each file is the start of what it would have held.
+            // What was written stays: each file is the start of what it would have held, and the one that
+            // filled up holds everything up to the limit.
+            std::size_t largest = 0;
             for (auto& [name, content] : FolderContents(destination.Path())) {
                 ASSERT_EQ(reference.count(name), 1u) << name;
                 EXPECT_LE(content.size(), limit) << name;
                 EXPECT_TRUE(reference.at(name).starts_with(content)) << name << " is not the start of its full content";
+                largest = std::max(largest, content.size());
             }
+            EXPECT_EQ(largest, limit);
         }
     }
 }

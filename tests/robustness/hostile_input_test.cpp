@@ -141,10 +141,11 @@ std::string CaseName(const ::testing::TestParamInfo<std::size_t>& info) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, HostileInputTest, ::testing::Range<std::size_t>(0, HostileCases().size()), CaseName);
 
-TEST(HostileInputTest, FolderNamedLikeASourceCannotBeOpened) {
+TEST(HostileInputTest, FolderNamedLikeASourceOrAMissingSourceCannotBeOpened) {
     TempFolder folder;
-    for (const char* name : {"rec.tsv", "rec.vexo"}) {
-        std::filesystem::create_directory(folder / name);
+    std::filesystem::create_directory(folder / "folder.tsv");
+    std::filesystem::create_directory(folder / "folder.vexo");
+    for (const char* name : {"folder.tsv", "folder.vexo", "missing.tsv", "missing.vexo"}) {
         const Outcome outcome = Convert(folder / name, folder.Path());
         EXPECT_EQ(outcome.result, ConversionResult::CannotOpen) << name << ": " << Describe(outcome);
         EXPECT_FALSE(outcome.details.empty()) << name;
