@@ -92,20 +92,36 @@ choose_files() {
 
 observation_files() { find "$work/out" -name 'Zelvan-*.txt' | wc -l; }
 
-# --- Sources: two exports that convert and one that fails with a question (no valid header).
+# --- Sources: a ".tsv" and a ".vexo" export that convert, and one that fails with a question (no header).
 mkdir -p "$work/in" "$work/out"
-tsv_header=$'RecordingName\tRecordingDate\tRecordingTimestamp\tMediaName\tLocalTimeStamp\tMarvoProjectName\tAOI[Face]Hit\tAOI[Door]Hit'
-for name in P01 P02; do
-    {
-        echo "$tsv_header"
-        echo -e "$name\t2024-03-05\t0\tclip.avi\t10:00:00\tStudy\t0\t0"
-        echo -e "$name\t2024-03-05\t0\tclip.avi\t10:00:00\tStudy\t0\t0"
-        echo -e "$name\t2024-03-05\t40\tclip.avi\t10:00:00\tStudy\t1\t0"
-        echo -e "$name\t2024-03-05\t80\tclip.avi\t10:00:00\tStudy\t0\t1"
-        echo -e "$name\t2024-03-05\t120\tclip.avi\t10:00:00\tStudy\t0\t0"
-    } >"$work/in/$name.tsv"
-done
+{
+    printf 'RecordingName\tRecordingDate\tRecordingTimestamp\tMediaName\tLocalTimeStamp\tMarvoProjectName\t'
+    printf 'AOI[Face]Hit\tAOI[Door]Hit\n'
+    for row in "0 0 0" "0 0 0" "40 1 0" "80 0 1" "120 0 0"; do
+        read -r time face door <<<"$row"
+        printf 'T01\t2024-03-05\t%s\tclip.avi\t10:00:00\tStudy\t%s\t%s\n' "$time" "$face" "$door"
+    done
+} >"$work/in/trial.tsv"
+info_table() {  # the column-information table of section $1 for the columns $2...
+    local section=$1 id
+    shift
+    printf '[%sColumnInfo]\nID\tUSER_FRIENDLY_NAME\tDATA_TYPE\tUNIT\tSENSOR\tCOORDINATE_SYSTEM\tDESCRIPTION\n' "$section"
+    for id in "$@"; do
+        printf '%s\t%s\ttext\t%s\t\t\t\n' "$id" "$id" "$([[ $id == RecordingTimestamp ]] && echo ms)"
+    done
+    printf '\n'
+}
+recording_columns=(ProjectName RecordingName RecordingDate RecordingStartTime)
+event_columns=(RecordingTimestamp Duration Category Type AoiName MediaName FixationPointX FixationPointY)
+{
+    printf '[VemoxArgentDataExport]\nVersion\t1.0\n'
+    info_table Recording "${recording_columns[@]}"
+    printf '[Recording]\n%s\nShelf\tS01\t04/03/2021\t10:15:30.250\n\n' "$(IFS=$'\t'; echo "${recording_columns[*]}")"
+    info_table Event "${event_columns[@]}"
+    printf '[Event]\n%s\n3000\t500\tAOI\tVisit\tLogo\tShelf.jpg\t\t\n\n' "$(IFS=$'\t'; echo "${event_columns[*]}")"
+} >"$work/in/shelf.vexo"
 echo "not an export" >"$work/in/broken.vexo"
+readonly outputs=("Zelvan-Study 2024-03-05 T01.txt" "Zelvan-Shelf 04-03-2021 S01.txt")
 
 # --- A virtual display on a free number, and the program on it.
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
@@ -138,7 +154,7 @@ expect_state "destination: $(windows_path "$work/out")"
 
 # --- A batch whose first file fails: the question box, answered No, stops it before the second file.
 keys Tab Tab space  # the destination's Browse..., then the source's
-choose_files '"broken.vexo" "P01.tsv"'
+choose_files '"broken.vexo" "trial.tsv"'
 expect_state "source: Multiple files selected..."
 focus "$main_caption"
 expect_state "focus: $browse_source"
@@ -150,20 +166,19 @@ expect_state "ready: hidden Conversion is ready"
 expect_state "enabled: yes"
 [[ $(observation_files) -eq 0 ]] || fail "the batch went on after No: $(ls "$work/out")"
 
-# --- Two good exports: both converted, the ready label shows.
+# --- Two good exports, one of each kind: both converted, the ready label shows.
 focus "$main_caption"
 expect_state "focus: $convert"
 keys shift+Tab space  # the source's Browse...
-choose_files '"P01.tsv" "P02.tsv"'
+choose_files '"trial.tsv" "shelf.vexo"'
 expect_state "source: Multiple files selected..."
 focus "$main_caption"
 keys Tab Return  # Convert
 expect_state "ready: visible Conversion is ready" 60
-[[ $(observation_files) -eq 2 ]] || fail "expected two observation files, found: $(ls "$work/out")"
-for name in P01 P02; do
-    grep -q "Start" "$work/out/Zelvan-Study 2024-03-05 $name.txt" ||
-        fail "no Start row in the observation file of $name: $(ls "$work/out")"
+for name in "${outputs[@]}"; do
+    grep -q $'\tStart\t' "$work/out/$name" 2>/dev/null || fail "no Start row in \"$name\"; written: $(ls "$work/out")"
 done
+[[ $(observation_files) -eq 2 ]] || fail "expected two observation files, found: $(ls "$work/out")"
 
 # --- The dialog as it looks now, for the documentation.
 sleep 0.5
