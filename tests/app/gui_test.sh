@@ -11,11 +11,12 @@ set -euo pipefail
 app=$1
 probe=$2
 screenshot=$3
+# shellcheck source-path=SCRIPTDIR/../.. source=scripts/wine-env.sh
 source "$(dirname "$0")/../../scripts/wine-env.sh"
 
 readonly main_caption="Keldra Vemox Argent File Converter Tool"
 readonly box_caption="VemoxConverter"  # message boxes carry the program's name
-readonly ready_label=1004 browse_source=1001 convert=1
+readonly browse_source=1001 convert=1  # control ids
 
 work=$(mktemp -d)
 xvfb_pid=""
