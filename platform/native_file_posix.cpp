@@ -46,7 +46,8 @@ NativeFile::CreateStatus NativeFile::CreateExclusive(const std::filesystem::path
 
 bool NativeFile::OpenForReading(const std::filesystem::path& path) {
     Close();
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK: opening a pipe that has no writer would otherwise wait for one forever.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         m_lastError = ErrnoText(errno);
         return false;
@@ -57,6 +58,7 @@ bool NativeFile::OpenForReading(const std::filesystem::path& path) {
         ::close(fd);
         return false;
     }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
 #ifdef POSIX_FADV_SEQUENTIAL
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
 #endif

@@ -81,6 +81,8 @@ bool SkipToPrintable(LineReader& reader) {
         while (reader.m_begin < reader.m_end) {
             const auto byte = static_cast<unsigned char>(reader.m_buffer[reader.m_begin]);
             if (byte >= 0x20 && byte <= 0x7E) return true;
+            // Skipped empty lines still count, so line numbers in error details match the file.
+            if (byte == '\n') ++reader.m_lineNumber;
             ++reader.m_begin;
         }
         if (!reader.Refill()) {

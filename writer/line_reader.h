@@ -36,7 +36,8 @@ public:
     bool AtEnd() const { return m_atEnd; }
     // True when the data ended early: a read error, or the file shrank while it was being read.
     bool ReadFailed() const { return m_readFailed; }
-    // 1-based number of the line most recently returned; 0 before the first.
+    // 1-based number in the file of the line most recently returned (lines that SkipToPrintable passed
+    // over count); 0 before the first.
     std::uint64_t LineNumber() const { return m_lineNumber; }
     // Bytes taken from the file so far, and its size when it was opened (for progress).
     std::uint64_t BytesRead() const { return m_bytesRead; }

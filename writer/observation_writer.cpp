@@ -43,7 +43,8 @@ bool CDorviObservationWriter::OpenFile(const std::filesystem::path& destinationF
 
 void CDorviObservationWriter::AppendField(std::string_view field) {
     // Text-mode output: every LF that reaches the file is preceded by CR.
-    for (;;) {
+    // An empty view may have no data pointer, which memchr must not be given.
+    while (!field.empty()) {
         const auto* lf = static_cast<const char*>(std::memchr(field.data(), '\n', field.size()));
         if (lf == nullptr) break;
         const std::size_t before = static_cast<std::size_t>(lf - field.data());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "batch/messages.h"
+#include "tests/support/test_names.h"
 
 namespace {
 
@@ -11,6 +12,7 @@ struct ExtensionCase {
     const char* extension;
     SourceKind kind;
 };
+void PrintTo(const ExtensionCase& c, std::ostream* os) { *os << '"' << c.path << '"'; }
 
 class ExtensionRuleTest : public ::testing::TestWithParam<ExtensionCase> {};
 
@@ -41,6 +43,17 @@ INSTANTIATE_TEST_SUITE_P(
         ExtensionCase{"c:\\data\\rec", "", SourceKind::Unknown},
         ExtensionCase{"c:\\data\\rec.txt", ".txt", SourceKind::Unknown},
         ExtensionCase{"c:\\data\\rec.tsvx", ".tsvx", SourceKind::Unknown},
-        ExtensionCase{"", "", SourceKind::Unknown}));
+        ExtensionCase{"c:\\data\\rec.tsv::$DATA", ".tsv", SourceKind::Tsv},
+        ExtensionCase{"c:\\data\\.rec.tsv", ".tsv", SourceKind::Tsv},
+        ExtensionCase{"c:/data\\mixed/rec.vexo", ".vexo", SourceKind::Vexo},
+        ExtensionCase{"c:\\data\\rec.tsv\\", "", SourceKind::Unknown},  // a folder path: empty final name
+        ExtensionCase{"c:\\data\\rec.tsv.", ".", SourceKind::Unknown},
+        ExtensionCase{"c:\\data\\rec.tsv ", ".tsv ", SourceKind::Unknown},   // no trimming
+        ExtensionCase{"c:\\data\\rec.ts", ".ts", SourceKind::Unknown},
+        ExtensionCase{"c:\\data\\rec.vex", ".vex", SourceKind::Unknown},
+        ExtensionCase{"rec.tsv", ".tsv", SourceKind::Tsv},
+        ExtensionCase{"c:", "", SourceKind::Unknown},
+        ExtensionCase{"", "", SourceKind::Unknown}),
+    testing_support::NameFrom<&ExtensionCase::path>());
 
 }  // namespace

@@ -1,0 +1,150 @@
+// The event conversion of CDorviVexoConverter: one observation file, named and headed after the first
+// "[Recording]" row, with a "Start" and a "Stop" mark for every AOI and fixation row of "[Event]", in
+// time order.
+
+#include <algorithm>
+#include <charconv>
+#include <string>
+
+#include "sectioned/decimal_number.h"
+#include "sectioned/growable_buffer.h"
+#include "sectioned/line_patterns.h"
+#include "sectioned/timeline.h"
+#include "sectioned/vexo_converter.h"
+#include "writer/observation_writer.h"
+
+namespace {
+
+// Where the columns that the conversion reads stand in the "[Event]" column line, found once.
+struct EventColumns {
+    explicit EventColumns(const std::vector<std::string>& ids)
+        : category(RowValues::ColumnOf(ids, "Category")),
+          type(RowValues::ColumnOf(ids, "Type")),
+          timestamp(RowValues::ColumnOf(ids, "RecordingTimestamp")),
+          duration(RowValues::ColumnOf(ids, "Duration")),
+          aoiName(RowValues::ColumnOf(ids, "AoiName")),
+          mediaName(RowValues::ColumnOf(ids, "MediaName")),
+          pointX(RowValues::ColumnOf(ids, "FixationPointX")),
+          pointY(RowValues::ColumnOf(ids, "FixationPointY")) {}
+
+    std::size_t category, type, timestamp, duration, aoiName, mediaName, pointX, pointY;
+};
+
+bool IsAccepted(const RowValues& values, const EventColumns& columns) {
+    const std::string_view category = values.At(columns.category);
+    return category == "AOI" || (category == "EyeMovement" && values.At(columns.type) == "Fixation");
+}
+
+// The texts of a mark; the strings are reused from mark to mark.
+struct MarkTexts {
+    std::string name;
+    std::string_view media;
+    std::string point;
+};
+
+void ComposeMarkTexts(const RowValues& values, const EventColumns& columns, MarkTexts& texts) {
+    const std::string_view category = values.At(columns.category);
+    texts.name.clear();
+    texts.point.clear();
+    if (category == "EyeMovement") {
+        texts.name.append(category).append(" - ").append(values.At(columns.type));
+        texts.media = {};
+        texts.point.append("X=").append(values.At(columns.pointX)).append(" Y=").append(values.At(columns.pointY));
+    } else {
+        texts.name.append(values.At(columns.aoiName)).append(" - ").append(values.At(columns.type));
+        texts.media = values.At(columns.mediaName);
+    }
+}
+
+// Why a time text cannot be read, or "" when it can.
+std::string UnreadableNumber(std::size_t column, std::string_view columnId, std::string_view text,
+                             std::uint64_t& value) {
+    if (column == RowValues::kNoColumn)
+        return "event row has no \"" + std::string(columnId) + "\" (the \"[Event]\" column line lacks it)";
+    switch (ReadDecimalNumber(text, value)) {
+        case NumberReading::Read: return {};
+        case NumberReading::NoDigit:
+            return "event row: \"" + std::string(columnId) + "\" is not a number (found " + QuoteForDetail(text) + ")";
+        case NumberReading::TooLarge:
+            return "event row: \"" + std::string(columnId) + "\" is 2^64 or more (found " + QuoteForDetail(text) + ")";
+    }
+    return {};
+}
+
+}  // namespace
+
+ConversionResult CDorviVexoConverter::FailRow(ConversionResult result, const ExportSection& section,
+                                              const RowStore::Row& row, std::string_view what) {
+    const std::string tag(TagOf(section));
+    if (result == ConversionResult::CannotOpen)
+        return Fail(result, row.line, "the \"" + tag + "\" column line is empty, yet the section has rows");
+    const auto fields = static_cast<std::size_t>(std::count(row.text.begin(), row.text.end(), '\t')) + 1;
+    return Fail(result, row.line,
+                std::string(what) + " has " + std::to_string(fields) + (fields == 1 ? " field" : " fields") +
+                    "; the \"" + tag + "\" column line names " + std::to_string(section.columnIds.size()));
+}
+
+ConversionResult CDorviVexoConverter::ConvertEvents(const std::filesystem::path& destination) {
+    RowStore::Row recordingRow;
+    if (!m_recording.rows.Rows().Next(recordingRow))
+        return Fail(ConversionResult::MissingRequiredData, 0, "the file has no \"[Recording]\" row");
+    RowValues recordingValues;
+    ConversionResult result = MapRow(recordingRow.text, m_recording.columnIds, recordingValues);
+    if (result != ConversionResult::Converted) return FailRow(result, m_recording, recordingRow, "recording row");
+
+    const auto text = [&recordingValues](std::string_view columnId, std::string_view fallback) {
+        return recordingValues.Has(columnId) ? recordingValues.Get(columnId) : fallback;
+    };
+    const std::string_view projectName = text("ProjectName", "UnknownProject");
+    const std::string_view recordingName = text("RecordingName", "UnknownRecording");
+    const std::string_view recordingDate = text("RecordingDate", "1970-01-01");
+    const std::string_view startTime = text("RecordingStartTime", "00:00:00.000");
+
+    CDorviObservationWriter writer(m_observer);
+    if (!writer.OpenFile(destination, projectName, recordingDate, recordingName))
+        return Fail(ConversionResult::CannotCreateTarget, 0, writer.FailureReason());
+    writer.WriteHeader(recordingDate, startTime);
+    writer.WriteRow("0", "", "", "", "");
+
+    // Every row is mapped (a bad one fails the file before any mark is written); accepted rows add
+    // two marks each.
+    const EventColumns columns(m_event.columnIds);
+    const auto timestampInfo = m_event.columnInfos.find("RecordingTimestamp");
+    const bool timestampInMs = timestampInfo != m_event.columnInfos.end() && timestampInfo->second.unit == "ms";
+    GrowableBuffer<TimelineEntry> timeline;
+    RowValues eventValues;
+    RowStore::Cursor rows = m_event.rows.Rows();
+    RowStore::Row row;
+    while (rows.Next(row)) {
+        result = MapRow(row.text, m_event.columnIds, eventValues);
+        if (result != ConversionResult::Converted) return FailRow(result, m_event, row, "event row");
+        if (!IsAccepted(eventValues, columns)) continue;
+        std::uint64_t start = 0;
+        std::uint64_t duration = 0;
+        std::string unreadable =
+            UnreadableNumber(columns.timestamp, "RecordingTimestamp", eventValues.At(columns.timestamp), start);
+        if (unreadable.empty())
+            unreadable = UnreadableNumber(columns.duration, "Duration", eventValues.At(columns.duration), duration);
+        if (!unreadable.empty()) return Fail(ConversionResult::MalformedContent, row.line, std::move(unreadable));
+        if (!timestampInMs) start /= 1000;
+        timeline.PushBack(TimelineEntry::Start(start, row.offset));
+        timeline.PushBack(TimelineEntry::Stop(start + duration, row.offset));
+    }
+
+    SortTimeline(timeline.begin(), timeline.end());
+    MarkTexts texts;
+    char timeText[24];
+    for (const TimelineEntry& mark : timeline) {
+        MapRow(m_event.rows.RowAt(mark.RowOffset()), m_event.columnIds, eventValues);
+        ComposeMarkTexts(eventValues, columns, texts);
+        const std::to_chars_result written = std::to_chars(timeText, timeText + sizeof timeText, mark.time);
+        const std::string_view time(timeText, static_cast<std::size_t>(written.ptr - timeText));
+        if (mark.IsStart())
+            writer.WriteStart(time, texts.name, texts.media, texts.point);
+        else
+            writer.WriteStop(time, texts.name, texts.media, texts.point);
+        if (writer.HasFailed()) break;  // the disk is full or gone: no use writing on
+    }
+    if (!writer.Close()) return Fail(ConversionResult::CannotCreateTarget, 0, writer.FailureReason());
+    return ConversionResult::Converted;
+}

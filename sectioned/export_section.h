@@ -1,0 +1,88 @@
+#pragma once
+// What the reader keeps of a sectioned export: per kind of section, its column-information table, its
+// column line and as much of its rows as the conversion needs. Rows are kept as whole lines in one
+// contiguous byte store (each followed by LF, which no row can hold), never as one string per row.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sectioned/growable_buffer.h"
+
+// One row of a column-information table, without its ID (the ID is the key it is stored under).
+struct ColumnInfo {
+    std::string userFriendlyName;
+    std::string dataType;
+    std::string unit;
+    std::string sensor;
+    std::string coordinateSystem;
+    std::string description;
+};
+
+// How many row lines a section needs to keep. "[Data]" and "[Media]" rows are never used, so they are
+// only counted; of "[Recording]" only the first row is used; every "[Event]" row is.
+enum class RowKeeping { CountOnly, FirstOnly, All };
+
+class RowStore {
+public:
+    struct Row {
+        std::string_view text;
+        std::uint64_t offset = 0;  // where the row starts in the store; RowAt takes it back
+        std::uint64_t line = 0;    // 1-based line number in the source
+    };
+
+    // Walks the kept rows in file order.
+    class Cursor {
+    public:
+        explicit Cursor(const RowStore& store) : m_store(store) {}
+        bool Next(Row& row);
+
+    private:
+        const RowStore& m_store;
+        std::uint64_t m_offset = 0;
+        std::size_t m_nextRun = 0;  // the run that begins next
+        std::uint64_t m_line = 0;
+    };
+
+    explicit RowStore(RowKeeping keeping) : m_keeping(keeping) {}
+
+    void Append(std::string_view row, std::uint64_t lineNumber) {
+        if (m_keeping == RowKeeping::All || (m_keeping == RowKeeping::FirstOnly && m_count == 0)) Keep(row, lineNumber);
+        ++m_count;
+    }
+    // Rows appended, kept or not.
+    std::uint64_t Count() const { return m_count; }
+    bool Empty() const { return m_count == 0; }
+    Cursor Rows() const { return Cursor(*this); }
+    // The kept row that starts at `offset`.
+    std::string_view RowAt(std::uint64_t offset) const;
+    // Bytes held for the kept rows.
+    std::uint64_t StoredBytes() const { return m_bytes.Size(); }
+
+private:
+    // Rows from consecutive source lines form a run, so that one line number per run suffices.
+    struct Run {
+        std::uint64_t firstOffset;
+        std::uint64_t firstLine;
+    };
+
+    void Keep(std::string_view row, std::uint64_t lineNumber);
+
+    RowKeeping m_keeping;
+    std::uint64_t m_count = 0;
+    std::uint64_t m_nextLine = 0;  // the line that continues the current run
+    GrowableBuffer<char> m_bytes;
+    std::vector<Run> m_runs;
+};
+
+// What the reader keeps of one kind of section.
+struct ExportSection {
+    explicit ExportSection(RowKeeping keeping) : rows(keeping) {}
+
+    std::map<std::string, ColumnInfo, std::less<>> columnInfos;  // by column ID
+    std::vector<std::string> columnIds;                          // the column line, in line order
+    RowStore rows;                                               // in file order, unsplit
+};

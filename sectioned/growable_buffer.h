@@ -1,0 +1,58 @@
+#pragma once
+// A contiguous, growing array of trivially copyable values. It grows with realloc rather than
+// new-and-copy: for large blocks the C library can move the pages instead of copying the bytes, so
+// growing does not need the old and the new block at once, and capacity not yet written costs no
+// resident memory. Throws std::bad_alloc when memory runs out (the converter turns that into a code).
+
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <type_traits>
+
+template <class T>
+class GrowableBuffer {
+    static_assert(std::is_trivially_copyable_v<T>, "values are moved with realloc");
+
+public:
+    GrowableBuffer() = default;
+    ~GrowableBuffer() { std::free(m_data); }
+    GrowableBuffer(const GrowableBuffer&) = delete;
+    GrowableBuffer& operator=(const GrowableBuffer&) = delete;
+
+    std::size_t Size() const { return m_size; }
+    bool Empty() const { return m_size == 0; }
+    T* Data() { return m_data; }
+    const T* Data() const { return m_data; }
+    T* begin() { return m_data; }
+    T* end() { return m_data + m_size; }
+    const T& operator[](std::size_t index) const { return m_data[index]; }
+
+    void PushBack(const T& value) {
+        if (m_size == m_capacity) Reserve(m_size + 1);
+        m_data[m_size++] = value;
+    }
+
+    void Append(const T* values, std::size_t count) {
+        if (count > m_capacity - m_size) Reserve(m_size + count);
+        if (count > 0) std::memcpy(m_data + m_size, values, count * sizeof(T));
+        m_size += count;
+    }
+
+private:
+    void Reserve(std::size_t needed) {
+        constexpr std::size_t kMaxCount = static_cast<std::size_t>(-1) / sizeof(T) / 2;
+        if (needed > kMaxCount) throw std::bad_alloc();
+        std::size_t capacity = m_capacity < 64 ? 64 : m_capacity * 2;
+        if (capacity > kMaxCount) capacity = kMaxCount;
+        if (capacity < needed) capacity = needed;
+        void* grown = std::realloc(m_data, capacity * sizeof(T));
+        if (grown == nullptr) throw std::bad_alloc();
+        m_data = static_cast<T*>(grown);
+        m_capacity = capacity;
+    }
+
+    T* m_data = nullptr;
+    std::size_t m_size = 0;
+    std::size_t m_capacity = 0;
+};

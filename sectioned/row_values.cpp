@@ -1,0 +1,45 @@
+#include "sectioned/row_values.h"
+
+#include <cstring>
+
+#include "sectioned/vexo_converter.h"
+
+std::size_t RowValues::ColumnOf(const std::vector<std::string>& columnIds, std::string_view columnId) {
+    for (std::size_t i = columnIds.size(); i-- > 0;)
+        if (columnIds[i] == columnId) return i;
+    return kNoColumn;
+}
+
+bool RowValues::Has(std::string_view columnId) const {
+    return m_columnIds != nullptr && ColumnOf(*m_columnIds, columnId) != kNoColumn;
+}
+
+std::string_view RowValues::Get(std::string_view columnId) const {
+    return m_columnIds == nullptr ? std::string_view() : At(ColumnOf(*m_columnIds, columnId));
+}
+
+void CDorviVexoConverter::SplitFields(std::string_view line, std::vector<std::string_view>& fields) {
+    fields.clear();
+    if (line.empty()) return;
+    const char* cursor = line.data();
+    const char* const end = cursor + line.size();
+    for (;;) {
+        const auto* tab = static_cast<const char*>(std::memchr(cursor, '\t', static_cast<std::size_t>(end - cursor)));
+        if (tab == nullptr) {
+            fields.emplace_back(cursor, static_cast<std::size_t>(end - cursor));
+            return;
+        }
+        fields.emplace_back(cursor, static_cast<std::size_t>(tab - cursor));
+        cursor = tab + 1;
+    }
+}
+
+ConversionResult CDorviVexoConverter::MapRow(std::string_view row, const std::vector<std::string>& columnIds,
+                                             RowValues& values) {
+    if (row.empty() || columnIds.empty()) return ConversionResult::CannotOpen;
+    SplitFields(row, values.m_spare);
+    if (values.m_spare.size() != columnIds.size()) return ConversionResult::MalformedContent;
+    values.m_fields.swap(values.m_spare);
+    values.m_columnIds = &columnIds;
+    return ConversionResult::Converted;
+}

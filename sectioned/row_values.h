@@ -1,0 +1,34 @@
+#pragma once
+// The values of one row by column ID, as MapRow fills them: views into the row line, valid as long as
+// the line is. Refilling reuses the same storage, so mapping row after row allocates nothing.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class RowValues {
+public:
+    static constexpr std::size_t kNoColumn = static_cast<std::size_t>(-1);
+
+    // The position that `columnId` has in `columnIds` (the last one when it stands twice, since the
+    // later field wins); kNoColumn when the column line lacks it.
+    static std::size_t ColumnOf(const std::vector<std::string>& columnIds, std::string_view columnId);
+
+    // Whether the column line that the row was mapped with names `columnId`.
+    bool Has(std::string_view columnId) const;
+    // The field of `columnId`; empty when the column line lacks it.
+    std::string_view Get(std::string_view columnId) const;
+    // The field at a position found with ColumnOf; empty for kNoColumn.
+    std::string_view At(std::size_t column) const {
+        return column < m_fields.size() ? m_fields[column] : std::string_view();
+    }
+    std::size_t Size() const { return m_fields.size(); }
+
+private:
+    friend class CDorviVexoConverter;  // MapRow fills it
+
+    const std::vector<std::string>* m_columnIds = nullptr;
+    std::vector<std::string_view> m_fields;
+    std::vector<std::string_view> m_spare;  // split into first, so a failed mapping leaves m_fields alone
+};

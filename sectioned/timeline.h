@@ -1,0 +1,27 @@
+#pragma once
+// The marks of an observation file, kept compact until they are written: a mark is its time, the event
+// row it came from and whether it starts or stops (16 bytes). Its texts are taken from the row again
+// when it is written, so memory grows by two small marks per accepted event row, not by their texts.
+
+#include <algorithm>
+#include <cstdint>
+
+struct TimelineEntry {
+    std::uint64_t time;
+    // The row's offset in the event row store, times two, plus one for a "Stop" mark.
+    std::uint64_t rowAndKind;
+
+    static TimelineEntry Start(std::uint64_t time, std::uint64_t rowOffset) { return {time, rowOffset * 2}; }
+    static TimelineEntry Stop(std::uint64_t time, std::uint64_t rowOffset) { return {time, rowOffset * 2 + 1}; }
+    bool IsStart() const { return (rowAndKind & 1) == 0; }
+    std::uint64_t RowOffset() const { return rowAndKind / 2; }
+};
+
+// Ascending time; at equal times, the order in which the marks were added. Marks are added row by row
+// in file order, "Start" before "Stop", so rowAndKind grows with that order and settles the ties
+// exactly as a stable sort would, in place and without a second buffer.
+inline void SortTimeline(TimelineEntry* begin, TimelineEntry* end) {
+    std::sort(begin, end, [](const TimelineEntry& a, const TimelineEntry& b) {
+        return a.time != b.time ? a.time < b.time : a.rowAndKind < b.rowAndKind;
+    });
+}

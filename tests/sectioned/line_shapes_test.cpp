@@ -1,0 +1,169 @@
+// The pieces that read single lines and fields: version and column-information lines, blank lines,
+// numbers, and splitting and mapping rows.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "sectioned/decimal_number.h"
+#include "sectioned/line_patterns.h"
+#include "sectioned/vexo_converter.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+TEST(VersionLine, MatchesTheWholeLineLikeTheEcmaScriptPattern) {
+    struct Case {
+        std::string line;
+        bool matches;
+    };
+    const Case cases[] = {
+        {"Version\t1.0", true},
+        {"Version\t3.1", true},
+        {"Version\t12.7", true},
+        {"Version\t123", true},          // the unescaped dot takes the middle digit
+        {"Version\t1x2", true},
+        {"Version\t1\t2", true},         // "." matches a tab
+        {"Version\t1\xff" "2", true},    // and any high byte
+        {"Version\t1\0" "2"s, true},     // and NUL
+        {"Version\t12345.67890", true},
+        {"Version\t1.2.3", false},
+        {"Version 1.0", false},          // blank instead of tab
+        {"Version\t1", false},
+        {"Version\t12", false},
+        {"Version\t1.0 ", false},        // trailing blank
+        {"Version\t1.0\r", false},       // a CR that no LF followed stays in the line
+        {"Version\t1\r0", false},        // "." does not match CR
+        {"Version\t.10", false},
+        {"Version\t10.", false},
+        {"version\t1.0", false},
+        {" Version\t1.0", false},
+        {"Version\t", false},
+        {"", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(IsVersionLine(c.line), c.matches) << QuoteForDetail(c.line);
+}
+
+TEST(VersionLine, LongLinesAreMatchedWithoutRecursion) {
+    EXPECT_TRUE(IsVersionLine("Version\t" + std::string(5'000'000, '7')));
+    EXPECT_FALSE(IsVersionLine("Version\t" + std::string(5'000'000, '7') + "."));
+}
+
+TEST(ColumnInfoLine, TheIdTakesTheSurplusTabs) {
+    const auto seven = MatchColumnInfoLine("Foo\tA\tB\tC\tD\tE\tF\tG");
+    ASSERT_TRUE(seven);
+    EXPECT_EQ(seven->id, "Foo\tA");
+    EXPECT_EQ(seven->fields[0], "B");
+    EXPECT_EQ(seven->fields[5], "G");
+
+    const auto empty = MatchColumnInfoLine("\t\t\t\t\t\t");
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->id, "");
+    EXPECT_EQ(empty->fields[5], "");
+
+    EXPECT_FALSE(MatchColumnInfoLine("A\tB\tC\tD\tE\tF"));           // five tabs
+    EXPECT_FALSE(MatchColumnInfoLine("A\tB\tC\tD\tE\tF\tG\r"));      // "." does not match CR
+    EXPECT_FALSE(MatchColumnInfoLine("A\tB\r\tC\tD\tE\tF\tG"));
+    EXPECT_FALSE(MatchColumnInfoLine(""));
+    ASSERT_TRUE(MatchColumnInfoLine("A\0\tB\tC\tD\tE\tF\t\xff"s));
+
+    const std::string huge = std::string(1 << 20, 'x') + "\tB\tC\tD\tE\tF\tG";
+    const auto match = MatchColumnInfoLine(huge);
+    ASSERT_TRUE(match);
+    EXPECT_EQ(match->id.size(), std::size_t{1} << 20);
+    EXPECT_FALSE(MatchColumnInfoLine(std::string(1 << 20, '\t').replace(100, 1, "\r")));
+}
+
+TEST(BlankLine, OnlyCLocaleWhiteSpace) {
+    for (const std::string& line : {""s, " "s, "\t \t"s, "\r"s, "\v\f"s}) EXPECT_TRUE(IsBlankLine(line));
+    for (const std::string& line : {"x"s, " \t."s, "\xa0"s, "\0"s, "\x85"s}) EXPECT_FALSE(IsBlankLine(line));
+}
+
+TEST(DecimalNumber, ReadsLikeStrtoullInBaseTen) {
+    struct Case {
+        std::string text;
+        NumberReading reading;
+        std::uint64_t value;
+    };
+    const Case cases[] = {
+        {"1520", NumberReading::Read, 1520},
+        {"1520.75", NumberReading::Read, 1520},
+        {"12ms", NumberReading::Read, 12},
+        {" \t\r\n\v\f+7", NumberReading::Read, 7},
+        {"0", NumberReading::Read, 0},
+        {"-0", NumberReading::Read, 0},
+        {"-1", NumberReading::Read, 18446744073709551615u},
+        {"-18446744073709551615", NumberReading::Read, 1},
+        {"18446744073709551615", NumberReading::Read, 18446744073709551615u},
+        {"000000000000000000000000000042", NumberReading::Read, 42},
+        {"0x10", NumberReading::Read, 0},
+        {"18446744073709551616", NumberReading::TooLarge, 0},
+        {"-18446744073709551616", NumberReading::TooLarge, 0},
+        {"99999999999999999999999", NumberReading::TooLarge, 0},
+        {"", NumberReading::NoDigit, 0},
+        {"   ", NumberReading::NoDigit, 0},
+        {"+", NumberReading::NoDigit, 0},
+        {"+-1", NumberReading::NoDigit, 0},
+        {"- 1", NumberReading::NoDigit, 0},
+        {"abc", NumberReading::NoDigit, 0},
+        {".5", NumberReading::NoDigit, 0},
+        {"\xa0" "1", NumberReading::NoDigit, 0},  // no-break space is not C-locale white space
+        {"\0" "1"s, NumberReading::NoDigit, 0},
+    };
+    for (const Case& c : cases) {
+        std::uint64_t value = 0;
+        EXPECT_EQ(ReadDecimalNumber(c.text, value), c.reading) << QuoteForDetail(c.text);
+        if (c.reading == NumberReading::Read) {
+            EXPECT_EQ(value, c.value) << QuoteForDetail(c.text);
+        }
+    }
+}
+
+TEST(SplitFields, CutsAtEveryTab) {
+    struct Case {
+        std::string line;
+        std::vector<std::string> fields;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {" ", {" "}},
+        {"a\t\tb", {"a", "", "b"}},
+        {"a\tb\t", {"a", "b", ""}},
+        {"\ta", {"", "a"}},
+        {"\t", {"", ""}},
+        {"x\0y\t\xff"s, {"x\0y"s, "\xff"}},
+    };
+    std::vector<std::string_view> fields = {"left over"};
+    for (const Case& c : cases) {
+        CDorviVexoConverter::SplitFields(c.line, fields);
+        EXPECT_EQ(std::vector<std::string>(fields.begin(), fields.end()), c.fields) << QuoteForDetail(c.line);
+    }
+}
+
+TEST(MapRow, FillsByColumnIdOrLeavesTheValuesAlone) {
+    const std::vector<std::string> abc = {"A", "B", "C"};
+    const std::vector<std::string> ab = {"A", "B"};
+    const std::vector<std::string> aba = {"A", "B", "A"};
+    const std::vector<std::string> none;
+    RowValues values;
+
+    EXPECT_EQ(CDorviVexoConverter::MapRow("x\ty", ab, values), ConversionResult::Converted);
+    EXPECT_EQ(values.Get("A"), "x");
+    EXPECT_EQ(values.Get("B"), "y");
+    EXPECT_FALSE(values.Has("C"));
+    EXPECT_EQ(values.Get("C"), "");
+
+    EXPECT_EQ(CDorviVexoConverter::MapRow("p\tq", abc, values), ConversionResult::MalformedContent);
+    EXPECT_EQ(CDorviVexoConverter::MapRow("", ab, values), ConversionResult::CannotOpen);
+    EXPECT_EQ(CDorviVexoConverter::MapRow("p", none, values), ConversionResult::CannotOpen);
+    EXPECT_EQ(values.Get("A"), "x");  // untouched by the failures
+    EXPECT_EQ(values.Size(), 2u);
+
+    EXPECT_EQ(CDorviVexoConverter::MapRow("1\t2\t3", aba, values), ConversionResult::Converted);
+    EXPECT_EQ(values.Get("A"), "3");  // the later field wins
+    EXPECT_EQ(values.Get("B"), "2");
+}
+
+}  // namespace

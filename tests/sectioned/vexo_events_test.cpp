@@ -1,0 +1,246 @@
+// Event conversion: the observation file that comes out, byte for byte, and the failures that leave
+// only its first two lines.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/sectioned/vexo_test_files.h"
+
+namespace {
+
+using vexo_test::EventPart;
+using vexo_test::ExportWithEvents;
+using vexo_test::InfoTable;
+using vexo_test::kEventColumns;
+using vexo_test::kHeader;
+using vexo_test::OpeningLines;
+using vexo_test::RecordingPart;
+using vexo_test::RowSection;
+
+// Event rows of ExportWithEvents start at this line.
+constexpr std::uint64_t kFirstEventLine = 27;
+
+// The lines after the opening two.
+std::string MarksOf(const vexo_test::Outcome& outcome) {
+    const std::string opening = OpeningLines();
+    EXPECT_EQ(outcome.output.substr(0, opening.size()), opening);
+    return outcome.output.size() < opening.size() ? std::string() : outcome.output.substr(opening.size());
+}
+
+TEST(VexoEvents, WorkedExampleByteForByteInBothUnits) {
+    struct Variant {
+        const char* unit;
+        const char* factor;  // appended to every timestamp
+    };
+    for (const Variant variant : {Variant{"ms", ""}, Variant{"\xC2\xB5s", "000"}, Variant{"", "000"}}) {
+        const std::string f = variant.factor;
+        const std::string bytes =
+            std::string(kHeader) + RecordingPart() +
+            EventPart({"3000" + f + "\t500\tAOI\tVisit\tLogo\tShelf.jpg\t\t",
+                       "1200" + f + "\t230\tEyeMovement\tFixation\t\t\t512\t384",
+                       "2000" + f + "\t40\tEyeMovement\tSaccade\t\t\t\t",
+                       "3500" + f + "\t100\tAOI\tVisit\tPrice\tShelf.jpg\t\t"},
+                      variant.unit);
+        const vexo_test::Outcome outcome = vexo_test::Convert(bytes);
+        EXPECT_EQ(outcome.result, ConversionResult::Converted) << outcome.detail;
+        EXPECT_EQ(outcome.files, std::vector<std::string>{"Zelvan-Shelf test 04-03-2021 P01.txt"});
+        EXPECT_EQ(outcome.output,
+                  "04/03/2021\t10:15:30.250\r\n"
+                  "0\t\t\t\t\t\r\n"
+                  "1200\tEyeMovement - Fixation\tStart\t\tX=512 Y=384\t\r\n"
+                  "1430\tEyeMovement - Fixation\tStop\t\tX=512 Y=384\t\r\n"
+                  "3000\tLogo - Visit\tStart\tShelf.jpg\t\t\r\n"
+                  "3500\tLogo - Visit\tStop\tShelf.jpg\t\t\r\n"
+                  "3500\tPrice - Visit\tStart\tShelf.jpg\t\t\r\n"
+                  "3600\tPrice - Visit\tStop\tShelf.jpg\t\t\r\n")
+            << "UNIT " << variant.unit;
+    }
+}
+
+struct MarksCase {
+    const char* name;
+    std::vector<std::string> rows;
+    std::string unit;
+    std::string marks;
+};
+
+TEST(VexoEvents, MarksComeInTimeOrderWithTiesInRowOrder) {
+    const MarksCase cases[] = {
+        {"B then A",
+         {"500\t100\tAOI\tVisit\tB\tM\t\t", "400\t100\tAOI\tVisit\tA\tM\t\t"},
+         "ms",
+         "400\tA - Visit\tStart\tM\t\t\r\n"
+         "500\tB - Visit\tStart\tM\t\t\r\n"
+         "500\tA - Visit\tStop\tM\t\t\r\n"
+         "600\tB - Visit\tStop\tM\t\t\r\n"},
+        {"duration 0 and identical rows",
+         {"100\t0\tAOI\tVisit\tX\tM\t\t", "100\t0\tAOI\tVisit\tX\tM\t\t", "50\t50\tAOI\tHit\tY\tM\t\t"},
+         "ms",
+         "50\tY - Hit\tStart\tM\t\t\r\n"
+         "100\tX - Visit\tStart\tM\t\t\r\n"
+         "100\tX - Visit\tStop\tM\t\t\r\n"
+         "100\tX - Visit\tStart\tM\t\t\r\n"
+         "100\tX - Visit\tStop\tM\t\t\r\n"
+         "100\tY - Hit\tStop\tM\t\t\r\n"},
+        {"only exact categories",
+         {"1\t1\taoi\tVisit\tA\tM\t\t", "2\t1\tAOI \tVisit\tA\tM\t\t", "3\t1\tEyeMovement\tSaccade\t\t\t\t",
+          "4\tnot a number\tBlink\t\t\t\t\t", "5\t1\tEyeMovement\tfixation\t\t\t1\t2",
+          "6\t1\tAOI\tAnything at all\tA\tM\t\t"},
+         "ms",
+         "6\tA - Anything at all\tStart\tM\t\t\r\n"
+         "7\tA - Anything at all\tStop\tM\t\t\r\n"},
+        {"timestamps in another unit, durations never divided",
+         {"1520999\t999\tAOI\tVisit\tA\tM\t\t", "999\t0\tAOI\tVisit\tB\tM\t\t", "1000000\t250\tAOI\tVisit\tC\tM\t\t"},
+         "s",
+         "0\tB - Visit\tStart\tM\t\t\r\n"
+         "0\tB - Visit\tStop\tM\t\t\r\n"
+         "1000\tC - Visit\tStart\tM\t\t\r\n"
+         "1250\tC - Visit\tStop\tM\t\t\r\n"
+         "1520\tA - Visit\tStart\tM\t\t\r\n"
+         "2519\tA - Visit\tStop\tM\t\t\r\n"},
+        {"numbers read like strtoull, the stop time modulo 2^64",
+         {" +12ms\t1520.75\tAOI\tVisit\tA\tM\t\t", "-1\t2\tAOI\tVisit\tB\tM\t\t"},
+         "ms",
+         "1\tB - Visit\tStop\tM\t\t\r\n"
+         "12\tA - Visit\tStart\tM\t\t\r\n"
+         "1532\tA - Visit\tStop\tM\t\t\r\n"
+         "18446744073709551615\tB - Visit\tStart\tM\t\t\r\n"},
+        {"texts kept as they stand",
+         {"7\t1\tEyeMovement\tFixation\tignored\tignored\t1,5\t-0.25e3", "8\t1\tAOI\tVisit\t\t\t9\t9"},
+         "ms",
+         "7\tEyeMovement - Fixation\tStart\t\tX=1,5 Y=-0.25e3\t\r\n"
+         "8\tEyeMovement - Fixation\tStop\t\tX=1,5 Y=-0.25e3\t\r\n"
+         "8\t - Visit\tStart\t\t\t\r\n"
+         "9\t - Visit\tStop\t\t\t\r\n"},
+    };
+    for (const MarksCase& c : cases) {
+        const vexo_test::Outcome outcome =
+            vexo_test::Convert(std::string(kHeader) + RecordingPart() + EventPart(c.rows, c.unit));
+        EXPECT_EQ(outcome.result, ConversionResult::Converted) << c.name << ": " << outcome.detail;
+        EXPECT_EQ(MarksOf(outcome), c.marks) << c.name;
+    }
+}
+
+TEST(VexoEvents, MissingColumnsGiveEmptyTexts) {
+    const std::string columns = "RecordingTimestamp\tDuration\tCategory\tType";
+    const vexo_test::Outcome outcome =
+        vexo_test::Convert(std::string(kHeader) + RecordingPart() + InfoTable("Event", columns) +
+                           RowSection("Event", columns, {"10\t5\tAOI\tVisit", "20\t5\tEyeMovement\tFixation"}));
+    EXPECT_EQ(outcome.result, ConversionResult::Converted) << outcome.detail;
+    EXPECT_EQ(MarksOf(outcome),
+              "10\t - Visit\tStart\t\t\t\r\n"
+              "15\t - Visit\tStop\t\t\t\r\n"
+              "20\tEyeMovement - Fixation\tStart\t\tX= Y=\t\r\n"
+              "25\tEyeMovement - Fixation\tStop\t\tX= Y=\t\r\n");
+}
+
+TEST(VexoEvents, RecordingColumnsNameAndHeadTheFileOrGiveDefaults) {
+    struct Case {
+        std::string columns;
+        std::string row;
+        std::string file;
+        std::string header;
+    };
+    const Case cases[] = {
+        {"Other", "x", "Zelvan-UnknownProject 1970-01-01 UnknownRecording.txt", "1970-01-01\t00:00:00.000\r\n"},
+        {"ProjectName\tRecordingDate\tRecordingName\tRecordingStartTime", "\t2021/03/04\tR: 1\t\xC3\xA9t\xC3\xA9",
+         "Zelvan-2021-03-04 R- 1.txt", "2021/03/04\t\xC3\xA9t\xC3\xA9\r\n"},
+        {"RecordingStartTime\tRecordingDate\tOther", "\t\tx", "Zelvan-UnknownProject  UnknownRecording.txt", "\t\r\n"},
+    };
+    for (const Case& c : cases) {
+        const vexo_test::Outcome outcome = vexo_test::Convert(
+            std::string(kHeader) + InfoTable("Recording", c.columns) + RowSection("Recording", c.columns, {c.row}));
+        EXPECT_EQ(outcome.result, ConversionResult::Converted) << outcome.detail;
+        EXPECT_EQ(outcome.files, std::vector<std::string>{c.file});
+        EXPECT_EQ(outcome.output, c.header + "0\t\t\t\t\t\r\n");
+    }
+}
+
+TEST(VexoEvents, RepeatedTagsReplaceTablesAndColumnLinesAndAppendRows) {
+    const std::string recordingColumns = "ProjectName\tRecordingName\tRecordingDate\tRecordingStartTime";
+    const std::string swappedRecording = "RecordingName\tProjectName\tRecordingDate\tRecordingStartTime";
+    const std::string swappedEvent =
+        "Duration\tRecordingTimestamp\tCategory\tType\tAoiName\tMediaName\tFixationPointX\tFixationPointY";
+    const std::string bytes =
+        std::string(kHeader) + InfoTable("Recording", recordingColumns) +
+        RowSection("Recording", recordingColumns, {"Shelf test\tP01\t04/03/2021\t10:15:30.250"}) +
+        InfoTable("Event", kEventColumns, "s") +
+        RowSection("Event", kEventColumns, {"3000\t500\tAOI\tVisit\tLogo\tShelf.jpg\t\t"}) +
+        RowSection("Recording", swappedRecording, {"Other\tsecond\t1999-12-31\t23:59:59.999", "bad"}) +
+        InfoTable("Event", kEventColumns, "ms") +  // a later table replaces the UNIT
+        RowSection("Event", swappedEvent, {"100\t2000\tAOI\tVisit\tPrice\tShelf.jpg\t\t"});
+    const vexo_test::Outcome outcome = vexo_test::Convert(bytes);
+    EXPECT_EQ(outcome.result, ConversionResult::Converted) << outcome.detail;
+    // The first recording row, read with the last recording column line.
+    EXPECT_EQ(outcome.files, std::vector<std::string>{"Zelvan-P01 04-03-2021 Shelf test.txt"});
+    // Every event row, read with the last event column line and the last table's UNIT.
+    EXPECT_EQ(MarksOf(outcome),
+              "500\tLogo - Visit\tStart\tShelf.jpg\t\t\r\n"
+              "2000\tPrice - Visit\tStart\tShelf.jpg\t\t\r\n"
+              "2100\tPrice - Visit\tStop\tShelf.jpg\t\t\r\n"
+              "3500\tLogo - Visit\tStop\tShelf.jpg\t\t\r\n");
+}
+
+TEST(VexoEvents, SectionsEndingAtTheEndOfTheFileAreComplete) {
+    const std::string full = ExportWithEvents({"1\t1\tAOI\tVisit\tA\tM\t\t", "2\t1\tAOI\tVisit\tB\tM\t\t"});
+    const std::string expected = "1\tA - Visit\tStart\tM\t\t\r\n"
+                                 "2\tA - Visit\tStop\tM\t\t\r\n"
+                                 "2\tB - Visit\tStart\tM\t\t\r\n"
+                                 "3\tB - Visit\tStop\tM\t\t\r\n";
+    const std::string withFinalLf = full.substr(0, full.size() - 1);     // no blank line after the rows
+    const std::string withoutFinalLf = full.substr(0, full.size() - 2);  // nor an LF after the last row
+    for (const std::string& bytes : {withFinalLf, withoutFinalLf}) {
+        const vexo_test::Outcome outcome = vexo_test::Convert(bytes);
+        EXPECT_EQ(outcome.result, ConversionResult::Converted) << outcome.detail;
+        EXPECT_EQ(MarksOf(outcome), expected);
+    }
+}
+
+TEST(VexoEvents, BadEventRowsLeaveOnlyTheFirstTwoLines) {
+    std::vector<std::string> manyGood;
+    for (int i = 0; i < 500; ++i) manyGood.push_back(std::to_string(i) + "\t5\tAOI\tVisit\tA\tM\t\t");
+    const auto withLast = [&manyGood](std::string last) {
+        std::vector<std::string> rows = manyGood;
+        rows.push_back(std::move(last));
+        rows.push_back("9\t1\tAOI\tVisit\tA\tM\t\t");
+        return ExportWithEvents(rows);
+    };
+    constexpr std::uint64_t kBadLine = kFirstEventLine + 500;
+    struct Case {
+        std::string bytes;
+        ConversionResult result;
+        std::uint64_t line;
+        std::string detail;
+    };
+    const Case cases[] = {
+        {withLast("1\t1\tAOI\tVisit\tA\tM\t"), ConversionResult::MalformedContent, kBadLine,
+         "event row has 7 fields; the \"[Event]\" column line names 8"},
+        {withLast("1\t1\tBlink\tVisit\tA\tM\t\t\t"), ConversionResult::MalformedContent, kBadLine,
+         "event row has 9 fields; the \"[Event]\" column line names 8"},
+        {withLast("\t1\tAOI\tVisit\tA\tM\t\t"), ConversionResult::MalformedContent, kBadLine,
+         "event row: \"RecordingTimestamp\" is not a number (found \"\")"},
+        {withLast("ms\t1\tAOI\tVisit\tA\tM\t\t"), ConversionResult::MalformedContent, kBadLine,
+         "event row: \"RecordingTimestamp\" is not a number (found \"ms\")"},
+        {withLast("1\t18446744073709551616\tEyeMovement\tFixation\t\t\t\t"), ConversionResult::MalformedContent,
+         kBadLine, "event row: \"Duration\" is 2^64 or more (found \"18446744073709551616\")"},
+        {withLast("1\t - 1\tAOI\tVisit\tA\tM\t\t"), ConversionResult::MalformedContent, kBadLine,
+         "event row: \"Duration\" is not a number (found \" - 1\")"},
+        {std::string(kHeader) + RecordingPart() + InfoTable("Event", "Category\tType") +
+             RowSection("Event", "Category\tType", {"Blink\tx", "AOI\tVisit"}),
+         ConversionResult::MalformedContent, 22,
+         "event row has no \"RecordingTimestamp\" (the \"[Event]\" column line lacks it)"},
+        {std::string(kHeader) + RecordingPart() + "[Event]\n\nrow\n", ConversionResult::CannotOpen, 16,
+         "the \"[Event]\" column line is empty, yet the section has rows"},
+    };
+    for (const Case& c : cases) {
+        const vexo_test::Outcome outcome = vexo_test::Convert(c.bytes);
+        EXPECT_EQ(outcome.result, c.result) << c.detail;
+        EXPECT_EQ(outcome.output, OpeningLines()) << c.detail;
+        EXPECT_EQ(outcome.detailLines, std::vector<std::uint64_t>{c.line}) << c.detail;
+        EXPECT_EQ(outcome.detail, c.detail);
+    }
+}
+
+}  // namespace

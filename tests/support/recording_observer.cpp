@@ -1,0 +1,32 @@
+#include "tests/support/recording_observer.h"
+
+#include "platform/path_text.h"
+
+namespace testing_support {
+
+void RecordingObserver::OnFileStarted(std::size_t index, std::size_t count, const std::filesystem::path& source) {
+    events.push_back("started " + std::to_string(index) + "/" + std::to_string(count) + " " + PathToUtf8(source));
+}
+
+void RecordingObserver::OnProgress(std::uint64_t bytesRead, std::uint64_t bytesTotal) {
+    progress.emplace_back(bytesRead, bytesTotal);
+    events.push_back("progress " + std::to_string(bytesRead) + "/" + std::to_string(bytesTotal));
+}
+
+void RecordingObserver::OnOutputCreated(const std::filesystem::path& output) {
+    events.push_back("output " + PathToUtf8(output));
+}
+
+void RecordingObserver::OnFailureDetail(std::uint64_t line, std::string_view reason) {
+    events.push_back("detail " + std::to_string(line) + ": " + std::string(reason));
+}
+
+void RecordingObserver::OnFileFinished(std::size_t index, ConversionResult result) {
+    events.push_back("finished " + std::to_string(index) + " " + std::to_string(ToCode(result)));
+}
+
+void RecordingObserver::OnUnknownExtension(std::size_t index, const std::filesystem::path& source) {
+    events.push_back("unknown " + std::to_string(index) + " " + PathToUtf8(source));
+}
+
+}  // namespace testing_support

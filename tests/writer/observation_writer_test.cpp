@@ -1,0 +1,455 @@
+#include "writer/observation_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <barrier>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#ifndef _WIN32
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+#include "platform/path_text.h"
+#include "tests/support/recording_observer.h"
+#include "tests/support/test_files.h"
+#include "tests/support/test_names.h"
+
+namespace {
+
+using namespace std::string_literals;
+using testing_support::ListFolder;
+using testing_support::PathFromUtf8;
+using testing_support::ReadFile;
+using testing_support::RecordingObserver;
+using testing_support::TempFolder;
+using testing_support::WriteFile;
+using Names = std::vector<std::string>;
+
+#ifdef _WIN32
+constexpr const char* kSeparator = "\\";
+#else
+constexpr const char* kSeparator = "/";
+#endif
+
+constexpr const char* kExampleFile = "Zelvan-Shelf test 04-03-2021 P01- run 2.txt";
+constexpr std::string_view kExampleBytes =
+    "04/03/2021\t10:15:30.250\r\n"
+    "0\t\t\t\t\t\r\n"
+    "1520\tLogo\tStart\tShelf.jpg\t\t\r\n"
+    "2380\tLogo\tStop\tShelf.jpg\t\t\r\n";
+
+bool OpenExample(CDorviObservationWriter& writer, const std::filesystem::path& folder) {
+    return writer.OpenFile(folder, "Shelf test", "04/03/2021", "P01: run 2");
+}
+
+void WriteExampleLines(CDorviObservationWriter& writer) {
+    writer.WriteHeader("04/03/2021", "10:15:30.250");
+    writer.WriteRow("0", "", "", "", "");
+    writer.WriteStart("1520", "Logo", "Shelf.jpg", "");
+    writer.WriteStop("2380", "Logo", "Shelf.jpg", "");
+}
+
+TEST(ObservationWriterTest, WorkedExampleByteForByte) {
+    TempFolder folder;
+    RecordingObserver observer;
+    CDorviObservationWriter writer(observer);
+
+    ASSERT_TRUE(OpenExample(writer, folder.Path()));
+    EXPECT_TRUE(writer.IsOpen());
+    WriteExampleLines(writer);
+    // Each line is handed to the system when it is complete, before Close.
+    EXPECT_EQ(ReadFile(folder / kExampleFile), kExampleBytes);
+    EXPECT_TRUE(writer.Close());
+    EXPECT_FALSE(writer.IsOpen());
+    EXPECT_FALSE(writer.HasFailed());
+
+    EXPECT_EQ(ListFolder(folder.Path()), Names{kExampleFile});
+    EXPECT_EQ(ReadFile(folder / kExampleFile), kExampleBytes);
+    // The separator of the platform (the backslash on Windows) stands in front of the name.
+    EXPECT_EQ(observer.events, Names{"output " + PathToUtf8(folder.Path()) + kSeparator + kExampleFile});
+}
+
+TEST(ObservationWriterTest, SecondOpenOfTheSameNameClosesTheFirstCompleteAndTakesTheCounter) {
+    TempFolder folder;
+    RecordingObserver observer;
+    CDorviObservationWriter writer(observer);
+
+    ASSERT_TRUE(OpenExample(writer, folder.Path()));
+    WriteExampleLines(writer);
+    ASSERT_TRUE(OpenExample(writer, folder.Path()));
+    EXPECT_EQ(ReadFile(folder / kExampleFile), kExampleBytes);
+    writer.WriteHeader("second", "file");
+    EXPECT_TRUE(writer.Close());
+
+    const std::string second = "Zelvan-Shelf test 04-03-2021 P01- run 2(1).txt";
+    EXPECT_EQ(ListFolder(folder.Path()), (Names{second, kExampleFile}));
+    EXPECT_EQ(ReadFile(folder / kExampleFile), kExampleBytes);
+    EXPECT_EQ(ReadFile(folder / second), "second\tfile\r\n");
+    EXPECT_EQ(observer.events.size(), 2u);
+}
+
+TEST(ObservationWriterTest, DestructionClosesTheFileComplete) {
+    TempFolder folder;
+    {
+        CDorviObservationWriter writer;
+        ASSERT_TRUE(OpenExample(writer, folder.Path()));
+        WriteExampleLines(writer);
+    }
+    EXPECT_EQ(ReadFile(folder / kExampleFile), kExampleBytes);
+}
+
+// ---- Choosing the name ------------------------------------------------------------------------------
+
+struct CounterCase {
+    const char* what;
+    Names existing;
+    std::string created;
+};
+void PrintTo(const CounterCase& c, std::ostream* os) { *os << c.what; }
+
+class CounterTest : public ::testing::TestWithParam<CounterCase> {};
+
+// The first free of X.txt, X(1).txt, X(2).txt, ...; taken files stay byte-identical.
+TEST_P(CounterTest, TakesTheFirstFreeName) {
+    const CounterCase& c = GetParam();
+    TempFolder folder;
+    for (const std::string& name : c.existing) WriteFile(folder / name, "kept " + name + "\n");
+
+    CDorviObservationWriter writer;
+    ASSERT_TRUE(writer.OpenFile(folder.Path(), "P", "D", "R")) << c.what;
+    writer.WriteHeader("new", "file");
+    EXPECT_TRUE(writer.Close());
+
+    EXPECT_EQ(ReadFile(folder / c.created), "new\tfile\r\n") << c.what;
+    for (const std::string& name : c.existing) EXPECT_EQ(ReadFile(folder / name), "kept " + name + "\n") << c.what;
+    EXPECT_EQ(ListFolder(folder.Path()).size(), c.existing.size() + 1) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CounterTest,
+    ::testing::Values(
+        CounterCase{"free", {}, "Zelvan-P D R.txt"},
+        CounterCase{"X", {"Zelvan-P D R.txt"}, "Zelvan-P D R(1).txt"},
+        CounterCase{"X, X(1)", {"Zelvan-P D R.txt", "Zelvan-P D R(1).txt"}, "Zelvan-P D R(2).txt"},
+        CounterCase{"gap", {"Zelvan-P D R.txt", "Zelvan-P D R(2).txt"}, "Zelvan-P D R(1).txt"},
+        CounterCase{"only X(1)", {"Zelvan-P D R(1).txt"}, "Zelvan-P D R.txt"},
+        CounterCase{"no leading zeros", {"Zelvan-P D R.txt", "Zelvan-P D R(01).txt"}, "Zelvan-P D R(1).txt"},
+        CounterCase{"two digits",
+                    {"Zelvan-P D R.txt", "Zelvan-P D R(1).txt", "Zelvan-P D R(2).txt", "Zelvan-P D R(3).txt",
+                     "Zelvan-P D R(4).txt", "Zelvan-P D R(5).txt", "Zelvan-P D R(6).txt", "Zelvan-P D R(7).txt",
+                     "Zelvan-P D R(8).txt", "Zelvan-P D R(9).txt"},
+                    "Zelvan-P D R(10).txt"},
+        CounterCase{"other names do not count", {"Zelvan-P D R.TXT.bak", "Zelvan-P D R (1).txt"},
+                    "Zelvan-P D R.txt"}),
+    testing_support::NameFrom<&CounterCase::what>());
+
+// Whatever holds the name (a read-only file, a folder, a link), it is left alone and the counter moves on.
+TEST(ObservationWriterTest, ANameTakenInAnyFormIsLeftAloneAndSkipped) {
+    TempFolder folder;
+    const std::string x = "Zelvan-P D R.txt";
+    std::vector<std::string> kinds = {"read-only file", "folder"};
+#ifndef _WIN32
+    kinds.insert(kinds.end(), {"dangling link", "link to a file", "fifo"});
+#endif
+    for (const std::string& kind : kinds) {
+        SCOPED_TRACE(kind);
+        const std::filesystem::path sub = folder / kind;
+        std::filesystem::create_directory(sub);
+        const std::filesystem::path taken = sub / x;
+        const std::filesystem::path outside = folder / (kind + " target");
+        if (kind == "read-only file") {
+            WriteFile(taken, "precious\r\n");
+            std::filesystem::permissions(taken, std::filesystem::perms::all, std::filesystem::perm_options::remove);
+        } else if (kind == "folder") {
+            std::filesystem::create_directory(taken);
+            WriteFile(taken / "inside.txt", "inside");
+        } else if (kind == "dangling link") {
+            std::filesystem::create_symlink(outside, taken);
+        } else if (kind == "link to a file") {
+            WriteFile(outside, "target");
+            std::filesystem::create_symlink(outside, taken);
+#ifndef _WIN32
+        } else if (kind == "fifo") {
+            ASSERT_EQ(::mkfifo(taken.c_str(), 0600), 0);
+#endif
+        }
+
+        CDorviObservationWriter writer;
+        ASSERT_TRUE(writer.OpenFile(sub, "P", "D", "R"));
+        writer.WriteHeader("new", "file");
+        EXPECT_TRUE(writer.Close());
+        EXPECT_EQ(ReadFile(sub / "Zelvan-P D R(1).txt"), "new\tfile\r\n");
+
+        if (kind == "read-only file") {
+            EXPECT_EQ(ReadFile(taken), "precious\r\n");
+            std::filesystem::permissions(taken, std::filesystem::perms::owner_all, std::filesystem::perm_options::add);
+        } else if (kind == "folder") {
+            EXPECT_EQ(ListFolder(taken), Names{"inside.txt"});
+        } else if (kind == "dangling link") {
+            EXPECT_TRUE(std::filesystem::is_symlink(taken));
+            EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(outside)));
+        } else if (kind == "link to a file") {
+            EXPECT_TRUE(std::filesystem::is_symlink(taken));
+            EXPECT_EQ(ReadFile(outside), "target");
+        } else if (kind == "fifo") {
+            EXPECT_EQ(std::filesystem::status(taken).type(), std::filesystem::file_type::fifo);
+        }
+    }
+}
+
+// Writers racing for one name each create their own file; none is lost or shared.
+TEST(ObservationWriterTest, WritersChoosingTheSameNameAtOnceEachGetTheirOwnFile) {
+    constexpr int kThreads = 4;
+    constexpr int kRounds = 40;
+    TempFolder folder;
+    for (int round = 0; round < kRounds; ++round) std::filesystem::create_directory(folder / std::to_string(round));
+
+    std::barrier start(kThreads);
+    std::vector<int> failures(kThreads, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < kRounds; ++round) {
+                CDorviObservationWriter writer;
+                start.arrive_and_wait();
+                if (!writer.OpenFile(folder / std::to_string(round), "", "same", "name")) ++failures[t];
+                writer.WriteHeader(std::to_string(t), std::to_string(round));
+                if (!writer.Close()) ++failures[t];
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+
+    EXPECT_EQ(failures, std::vector<int>(kThreads, 0));
+    for (int round = 0; round < kRounds; ++round) {
+        const std::filesystem::path sub = folder / std::to_string(round);
+        EXPECT_EQ(ListFolder(sub), (Names{"Zelvan-same name(1).txt", "Zelvan-same name(2).txt",
+                                          "Zelvan-same name(3).txt", "Zelvan-same name.txt"}))
+            << "round " << round;
+        std::set<std::string> contents;
+        for (const std::string& name : ListFolder(sub)) contents.insert(ReadFile(sub / name));
+        std::set<std::string> expected;
+        for (int t = 0; t < kThreads; ++t) expected.insert(std::to_string(t) + "\t" + std::to_string(round) + "\r\n");
+        EXPECT_EQ(contents, expected) << "round " << round;
+    }
+}
+
+// ---- Names that cannot be created -------------------------------------------------------------------
+
+struct RefusedCase {
+    const char* what;
+    std::string part1, part2, part3;
+    const char* folder;  // below the test folder
+};
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.what; }
+
+class RefusedNameTest : public ::testing::TestWithParam<RefusedCase> {};
+
+// OpenFile fails, creates nothing, and the file that was open before is closed complete.
+TEST_P(RefusedNameTest, FailsAndCreatesNothing) {
+    const RefusedCase& c = GetParam();
+    TempFolder folder;
+    WriteFile(folder / "plain file", "x");
+    RecordingObserver observer;
+    CDorviObservationWriter writer(observer);
+    ASSERT_TRUE(OpenExample(writer, folder.Path()));
+    WriteExampleLines(writer);
+
+    EXPECT_FALSE(writer.OpenFile(folder / c.folder, c.part1, c.part2, c.part3)) << c.what;
+    EXPECT_FALSE(writer.IsOpen());
+    EXPECT_FALSE(writer.FailureReason().empty());
+    writer.WriteRow("after", "the", "failed", "open", "");  // a closed writer writes nothing
+    EXPECT_TRUE(writer.Close());
+
+    EXPECT_EQ(ListFolder(folder.Path()), (Names{kExampleFile, "plain file"}));
+    EXPECT_EQ(ReadFile(folder / kExampleFile), kExampleBytes);
+    EXPECT_EQ(observer.events.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusedNameTest,
+    ::testing::Values(RefusedCase{"NUL in the first name part", "a\0b"s, "d", "r", ""},
+                      RefusedCase{"NUL in the second name part", "p", "\0"s, "r", ""},
+                      RefusedCase{"NUL in the third name part", "p", "d", "r\0"s, ""},
+                      RefusedCase{"missing folder", "p", "d", "r", "missing"},
+                      RefusedCase{"missing folders", "p", "d", "r", "missing/deeper"},
+                      RefusedCase{"folder is a file", "p", "d", "r", "plain file"},
+                      RefusedCase{"name too long", std::string(300, 'n'), "d", "r", ""}),
+                      testing_support::NameFrom<&RefusedCase::what>());
+
+// ---- What reaches the file --------------------------------------------------------------------------
+
+// Text-mode output on every platform: each LF becomes CR LF, a CR stays as it is, a TAB adds a column.
+TEST(ObservationWriterTest, LineEndsInsideFields) {
+    TempFolder folder;
+    CDorviObservationWriter writer;
+    ASSERT_TRUE(writer.OpenFile(folder.Path(), "", "d", "r"));
+    writer.WriteHeader("a\nb", "c\r");
+    writer.WriteRow("1\n", "x\ry", "Start", "\r\n", "t\tu");
+    writer.WriteStart("\n\n", "", "", "");
+    EXPECT_TRUE(writer.Close());
+
+    EXPECT_EQ(ReadFile(folder / "Zelvan-d r.txt"),
+              "a\r\nb\tc\r\r\n"
+              "1\r\n\tx\ry\tStart\t\r\r\n\tt\tu\t\r\n"
+              "\r\n\r\n\t\tStart\t\t\t\r\n");
+}
+
+TEST(ObservationWriterTest, BytesAreWrittenUnchanged) {
+    TempFolder folder;
+    CDorviObservationWriter writer;
+    ASSERT_TRUE(writer.OpenFile(folder.Path(), "", "d", "r"));
+    const std::string bytes = "\xEF\xBB\xBF\x00\x1A\x7F\x80\xFF\"q\"/"s;
+    writer.WriteRow(bytes, "", "", "", bytes);
+    EXPECT_TRUE(writer.Close());
+    EXPECT_EQ(ReadFile(folder / "Zelvan-d r.txt"), bytes + "\t\t\t\t" + bytes + "\t\r\n");
+}
+
+// Default views carry no data pointer at all; they are empty fields like any other.
+TEST(ObservationWriterTest, EmptyViewsWithoutData) {
+    TempFolder folder;
+    CDorviObservationWriter writer;
+    const std::string_view none;
+    ASSERT_TRUE(writer.OpenFile(folder.Path(), none, none, none));
+    writer.WriteHeader(none, none);
+    writer.WriteRow(none, none, none, none, none);
+    writer.WriteStop(none, none, none, none);
+    EXPECT_TRUE(writer.Close());
+    EXPECT_EQ(ReadFile(folder / "Zelvan- .txt"), "\t\r\n\t\t\t\t\t\r\n\t\tStop\t\t\t\r\n");
+}
+
+TEST(ObservationWriterTest, WritesOnAClosedWriterWriteNothing) {
+    TempFolder folder;
+    CDorviObservationWriter writer;
+    EXPECT_TRUE(writer.Close());  // never opened: nothing failed
+    writer.WriteHeader("before", "open");
+    writer.WriteRow("before", "", "", "", "");
+    writer.WriteStart("before", "", "", "");
+    EXPECT_TRUE(ListFolder(folder.Path()).empty());
+
+    ASSERT_TRUE(writer.OpenFile(folder.Path(), "", "d", "r"));
+    writer.WriteHeader("h", "t");
+    EXPECT_TRUE(writer.Close());
+    writer.WriteStop("after", "close", "", "");
+    EXPECT_TRUE(writer.Close());
+
+    EXPECT_EQ(ReadFile(folder / "Zelvan-d r.txt"), "h\tt\r\n");
+    EXPECT_FALSE(writer.HasFailed());
+}
+
+// A folder that already ends in the separator is joined unchanged: two separators in a row.
+TEST(ObservationWriterTest, FolderEndingInTheSeparator) {
+    TempFolder folder;
+    RecordingObserver observer;
+    CDorviObservationWriter writer(observer);
+    const std::filesystem::path withSeparator(folder.Path().native() + PathFromUtf8(kSeparator).native());
+
+    ASSERT_TRUE(writer.OpenFile(withSeparator, "", "d", "r"));
+    EXPECT_TRUE(writer.Close());
+
+    EXPECT_EQ(ListFolder(folder.Path()), Names{"Zelvan-d r.txt"});
+    EXPECT_EQ(observer.events,
+              Names{"output " + PathToUtf8(folder.Path()) + kSeparator + kSeparator + "Zelvan-d r.txt"});
+}
+
+// The folder is used as it stands, whatever letters it holds (accented and CJK ones, and on POSIX the
+// characters that are replaced in the name); accented and CJK name parts reach the file system as such.
+TEST(ObservationWriterTest, FolderIsJoinedAsItStands) {
+    std::vector<std::string> folders = {"Résultats-観察", "a b.c"};
+#ifndef _WIN32
+    folders.push_back("odd:name\\x|*?\"<>");
+#endif
+    for (const std::string& name : folders) {
+        SCOPED_TRACE(name);
+        TempFolder folder;
+        const std::filesystem::path destination = folder / name;
+        std::filesystem::create_directory(destination);
+        CDorviObservationWriter writer;
+
+        ASSERT_TRUE(writer.OpenFile(destination, "Étude", "04/03/2021", "観察 1"));
+        WriteExampleLines(writer);
+        EXPECT_TRUE(writer.Close());
+
+        EXPECT_EQ(ListFolder(folder.Path()), Names{name});
+        EXPECT_EQ(ListFolder(destination), Names{"Zelvan-Étude 04-03-2021 観察 1.txt"});
+        EXPECT_EQ(ReadFile(destination / PathFromUtf8("Zelvan-Étude 04-03-2021 観察 1.txt")), kExampleBytes);
+    }
+}
+
+// Bytes that are not UTF-8: unchanged on POSIX, read as Windows-1252 on Windows.
+TEST(ObservationWriterTest, HighBytesInNameParts) {
+    TempFolder folder;
+    CDorviObservationWriter writer;
+    ASSERT_TRUE(writer.OpenFile(folder.Path(), "Jos\xE9", "\x80", "\xC3\xA9\xFF"));
+    EXPECT_TRUE(writer.Close());
+#ifdef _WIN32
+    EXPECT_EQ(ListFolder(folder.Path()), Names{"Zelvan-José € éÿ.txt"});
+#else
+    const std::string name = "Zelvan-Jos\xE9 \x80 \xC3\xA9\xFF.txt";
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder.Path() / name));
+    EXPECT_EQ(ListFolder(folder.Path()).size(), 1u);
+#endif
+}
+
+// Control characters are not replaced: POSIX takes them into the name, Windows refuses the name.
+TEST(ObservationWriterTest, ControlCharactersReachTheFileSystem) {
+    TempFolder folder;
+    CDorviObservationWriter writer;
+#ifdef _WIN32
+    EXPECT_FALSE(writer.OpenFile(folder.Path(), "a\x01", "d", "r"));
+    EXPECT_TRUE(ListFolder(folder.Path()).empty());
+#else
+    ASSERT_TRUE(writer.OpenFile(folder.Path(), "a\x01\t", "d", "r"));
+    EXPECT_TRUE(writer.Close());
+    EXPECT_EQ(ListFolder(folder.Path()), Names{"Zelvan-a\x01\t d r.txt"});
+#endif
+}
+
+#ifndef _WIN32
+// A write that really fails (the file-size limit of a child process) is reported by Close and HasFailed,
+// also after a later file was opened, and what was written stays.
+TEST(ObservationWriterTest, AFailedWriteIsReported) {
+    TempFolder folder;
+    constexpr rlim_t kLimit = 4096;
+    const std::string field(100, 'x');
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{kLimit, kLimit};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(100);
+        int faults = 0;
+        CDorviObservationWriter writer;
+        if (!writer.OpenFile(folder.Path(), "", "limit", "one")) ::_exit(101);
+        writer.WriteRow("0", "", "", "", "");
+        if (writer.HasFailed()) faults |= 1;  // a small write fits
+        for (int i = 0; i < 100; ++i) writer.WriteStart(std::to_string(i), field, "", "");
+        if (!writer.HasFailed()) faults |= 2;
+        if (writer.FailureReason().empty()) faults |= 4;
+        if (!writer.OpenFile(folder.Path(), "", "limit", "two")) faults |= 8;
+        writer.WriteHeader("fits", "");
+        if (writer.Close()) faults |= 16;  // the first file's failure still counts
+        if (writer.IsOpen()) faults |= 32;
+        ::_exit(faults);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+
+    const std::string first = ReadFile(folder / "Zelvan-limit one.txt");
+    EXPECT_EQ(first.size(), kLimit);
+    EXPECT_EQ(first.substr(0, 9), "0\t\t\t\t\t\r\n0");
+    EXPECT_EQ(ReadFile(folder / "Zelvan-limit two.txt"), "fits\t\r\n");
+}
+#endif
+
+}  // namespace

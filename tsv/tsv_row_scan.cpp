@@ -1,0 +1,114 @@
+#include "tsv/tsv_row_scan.h"
+
+#include <algorithm>
+#include <bit>
+#include <numeric>
+
+#include "tsv/field_cursor.h"
+
+TsvRowScan::TsvRowScan(const TsvColumnMap& columns) {
+    const std::vector<TsvColumnMap::AoiColumn>& aois = columns.AoiColumns();
+
+    // Slots: the distinct AOI names in byte-wise order; columns that share a name share its slot.
+    std::vector<std::uint32_t> byName(aois.size());
+    std::iota(byName.begin(), byName.end(), 0u);
+    std::stable_sort(byName.begin(), byName.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return columns.NameOf(aois[a]) < columns.NameOf(aois[b]);
+    });
+    m_slotOfAoi.resize(aois.size());
+    for (const std::uint32_t aoi : byName) {
+        const std::string_view name = columns.NameOf(aois[aoi]);
+        if (m_slotNames.empty() || m_slotNames.back() != name) m_slotNames.push_back(name);
+        m_slotOfAoi[aoi] = static_cast<std::uint32_t>(m_slotNames.size() - 1);
+    }
+    m_slots.resize(m_slotNames.size());
+    for (auto& bits : m_bits) bits.resize((aois.size() + 63) / 64);
+
+    // Steps: AOI-hit and role columns merged in column order; a column may in principle be both.
+    const std::vector<TsvColumnMap::RoleColumn>& roles = columns.RoleColumns();
+    m_steps.reserve(aois.size() + roles.size());
+    std::size_t a = 0;
+    std::size_t r = 0;
+    while (a < aois.size() || r < roles.size()) {
+        const std::int32_t column = std::min(a < aois.size() ? aois[a].index : INT32_MAX,
+                                             r < roles.size() ? roles[r].index : INT32_MAX);
+        Step step{column, -1, -1};
+        if (a < aois.size() && aois[a].index == column) step.aoi = static_cast<std::int32_t>(a++);
+        if (r < roles.size() && roles[r].index == column) step.role = static_cast<std::int32_t>(roles[r++].role);
+        m_steps.push_back(step);
+    }
+}
+
+void TsvRowScan::ScanRow(std::string_view row) {
+    ++m_row;
+    m_changes.clear();
+    m_recordingSeen = false;
+    std::vector<std::uint64_t>& bits = m_bits[m_row & 1];
+    std::size_t reached = 0;
+
+    FieldCursor cursor(row);
+    for (const Step& step : m_steps) {
+        if (!cursor.MoveTo(static_cast<std::size_t>(step.column))) break;
+        const std::string_view field = cursor.Field();
+        if (step.aoi >= 0) {
+            // AOI-hit columns come in ordinal order: every column before this one has been read.
+            const auto ordinal = static_cast<std::size_t>(step.aoi);
+            const bool hit = field.size() == 1 && field[0] == '1';
+            if (ordinal % 64 == 0) bits[ordinal / 64] = 0;
+            bits[ordinal / 64] |= static_cast<std::uint64_t>(hit) << (ordinal % 64);
+            reached = ordinal + 1;
+        }
+        if (step.role >= 0) {
+            // Most values repeat from row to row: compare before copying. The string keeps its buffer,
+            // so a copy allocates nothing once warm.
+            std::string& value = m_values[static_cast<std::size_t>(step.role)];
+            const bool differs = field != value;
+            if (differs) value.assign(field);
+            if (step.role == static_cast<std::int32_t>(TsvColumnRole::Recording)) {
+                m_recordingSeen = true;
+                m_recordingDiffers = differs;
+            }
+        }
+    }
+
+    // The same columns read with the same bits as on the row before: every slot keeps its state.
+    const std::vector<std::uint64_t>& before = m_bits[(m_row - 1) & 1];
+    const auto words = static_cast<std::ptrdiff_t>((reached + 63) / 64);
+    if (reached != m_reachedBefore || !std::equal(bits.begin(), bits.begin() + words, before.begin())) {
+        UpdateSlots(bits, reached);
+    }
+    m_reachedBefore = reached;
+}
+
+void TsvRowScan::UpdateSlots(const std::vector<std::uint64_t>& bits, std::size_t reached) {
+    // Names read for the first time are entered on this row.
+    for (; m_reachedEver < reached; ++m_reachedEver) {
+        Slot& slot = m_slots[m_slotOfAoi[m_reachedEver]];
+        if (slot.enteredRow == kNever) slot.enteredRow = m_row;
+    }
+
+    // A name is hit when any of its columns that the row holds is.
+    m_foundHits.clear();
+    for (std::size_t word = 0; word < (reached + 63) / 64; ++word) {
+        for (std::uint64_t set = bits[word]; set != 0; set &= set - 1) {
+            const std::uint32_t slot = m_slotOfAoi[word * 64 + static_cast<std::size_t>(std::countr_zero(set))];
+            if (m_slots[slot].markRow != m_row) {
+                m_slots[slot].markRow = m_row;
+                m_foundHits.push_back(slot);
+            }
+        }
+    }
+
+    // Hit now, entered before this row and not hit on the row before: a start. Hit on the row before
+    // and not now: a stop.
+    for (const std::uint32_t slot : m_foundHits) {
+        if (!m_slots[slot].hit && m_slots[slot].enteredRow < m_row) m_changes.push_back(slot);
+    }
+    for (const std::uint32_t slot : m_hitSlots) {
+        if (m_slots[slot].markRow != m_row) m_changes.push_back(slot);
+    }
+    for (const std::uint32_t slot : m_hitSlots) m_slots[slot].hit = false;
+    for (const std::uint32_t slot : m_foundHits) m_slots[slot].hit = true;
+    m_hitSlots.swap(m_foundHits);
+    if (m_changes.size() > 1) std::sort(m_changes.begin(), m_changes.end());
+}
