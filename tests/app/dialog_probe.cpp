@@ -11,6 +11,7 @@
 //     destination: <text of the destination field>
 //     ready: visible <text> | ready: hidden <text>
 //     window: <caption>: <texts of its static controls>   (each other visible dialog-class window)
+//     edit: <caption>: <text>                              (each edit field of such a window)
 // With --wait-for it polls until some line contains TEXT; exit status 0 when found, 1 on timeout.
 
 #include <windows.h>
@@ -77,6 +78,19 @@ std::wstring StaticTexts(HWND window) {
     return texts;
 }
 
+std::vector<HWND> EditFields(HWND window) {
+    std::vector<HWND> fields;
+    EnumChildWindows(
+        window,
+        [](HWND child, LPARAM list) -> BOOL {
+            if (ClassOf(child) == L"Edit" && IsWindowVisible(child))
+                reinterpret_cast<std::vector<HWND>*>(list)->push_back(child);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&fields));
+    return fields;
+}
+
 std::vector<std::string> State() {
     std::vector<std::string> lines;
     const HWND main = FindWindowW(L"#32770", kMainCaption);
@@ -103,6 +117,7 @@ std::vector<std::string> State() {
         std::wstring caption(256, L'\0');
         caption.resize(static_cast<std::size_t>(GetWindowTextW(window, caption.data(), 256)));
         lines.push_back("window: " + ToUtf8(caption) + ": " + ToUtf8(StaticTexts(window)));
+        for (HWND field : EditFields(window)) lines.push_back("edit: " + ToUtf8(caption) + ": " + ToUtf8(TextOf(field)));
     }
     return lines;
 }

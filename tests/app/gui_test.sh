@@ -18,7 +18,7 @@ readonly main_caption="Keldra Vemox Argent File Converter Tool"
 readonly box_caption="VemoxConverter"  # message boxes carry the program's name
 readonly browse_source=1001 convert=1  # control ids
 
-work=$(mktemp -d)
+work=$(mktemp -d "${TMPDIR:-/tmp}/vemox-dialog-XXXXXX")
 xvfb_pid=""
 app_pid=""
 
@@ -82,11 +82,13 @@ type_text() { xdotool type --delay 40 -- "$1"; }
 windows_path() { local path=${1//\//\\}; echo "Z:$path"; }
 
 # Picks files in the file dialog: the folder typed into the name box opens it, then the quoted names.
+# The dialog handles the keys in order, so the names reach the folder that Return opened; the pause only
+# keeps the typing apart from the redrawing.
 choose_files() {
     focus "Select a file to convert"
     type_text "$(windows_path "$work/in")"
     keys Return
-    sleep 1.5
+    sleep 1
     type_text "$1"
     keys Return
 }
