@@ -28,8 +28,9 @@ cleanup() {
         kill "$app_pid" 2>/dev/null || true
         wait "$app_pid" 2>/dev/null || true
     fi
-    # The session's helper processes (explorer.exe) leave once no program is left; they use the display.
-    timeout 30 wineserver -w 2>/dev/null || true
+    # The session's helper processes (explorer.exe) use the display and leave soon after the last program.
+    # Other programs may share the Wine prefix and keep it alive, so the wait is short.
+    timeout 10 wineserver -w 2>/dev/null || true
     if [[ -n $xvfb_pid ]]; then
         kill "$xvfb_pid" 2>/dev/null || true
         wait "$xvfb_pid" 2>/dev/null || true
