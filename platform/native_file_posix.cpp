@@ -13,23 +13,6 @@ std::string ErrnoText(int error) { return std::strerror(error); }
 
 }  // namespace
 
-NativeFile::~NativeFile() { Close(); }
-
-NativeFile::NativeFile(NativeFile&& other) noexcept
-    : m_handle(other.m_handle), m_lastError(std::move(other.m_lastError)) {
-    other.m_handle = kInvalid;
-}
-
-NativeFile& NativeFile::operator=(NativeFile&& other) noexcept {
-    if (this != &other) {
-        Close();
-        m_handle = other.m_handle;
-        m_lastError = std::move(other.m_lastError);
-        other.m_handle = kInvalid;
-    }
-    return *this;
-}
-
 NativeFile::CreateStatus NativeFile::CreateExclusive(const std::filesystem::path& path) {
     Close();
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);

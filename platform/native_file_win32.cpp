@@ -19,23 +19,6 @@ std::string SystemErrorText(DWORD error) {
 
 }  // namespace
 
-NativeFile::~NativeFile() { Close(); }
-
-NativeFile::NativeFile(NativeFile&& other) noexcept
-    : m_handle(other.m_handle), m_lastError(std::move(other.m_lastError)) {
-    other.m_handle = kInvalid;
-}
-
-NativeFile& NativeFile::operator=(NativeFile&& other) noexcept {
-    if (this != &other) {
-        Close();
-        m_handle = other.m_handle;
-        m_lastError = std::move(other.m_lastError);
-        other.m_handle = kInvalid;
-    }
-    return *this;
-}
-
 NativeFile::CreateStatus NativeFile::CreateExclusive(const std::filesystem::path& path) {
     Close();
     // Other programs may read the observation file while it is being written.

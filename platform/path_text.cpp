@@ -1,8 +1,6 @@
 #include "platform/path_text.h"
 
-namespace {
-
-void AppendCodePoint(std::string& out, char32_t code) {
+void AppendUtf8(std::string& out, char32_t code) {
     if (code < 0x80) {
         out += static_cast<char>(code);
     } else if (code < 0x800) {
@@ -20,6 +18,8 @@ void AppendCodePoint(std::string& out, char32_t code) {
     }
 }
 
+namespace {
+
 constexpr char32_t kReplacement = 0xFFFD;
 
 #ifdef _WIN32
@@ -31,12 +31,12 @@ std::string Utf16ToUtf8(std::wstring_view units) {
         if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < units.size()) {
             const char32_t low = static_cast<char16_t>(units[i + 1]);
             if (low >= 0xDC00 && low <= 0xDFFF) {
-                AppendCodePoint(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+                AppendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
                 ++i;
                 continue;
             }
         }
-        AppendCodePoint(out, unit >= 0xD800 && unit <= 0xDFFF ? kReplacement : unit);
+        AppendUtf8(out, unit >= 0xD800 && unit <= 0xDFFF ? kReplacement : unit);
     }
     return out;
 }
@@ -44,31 +44,38 @@ std::string Utf16ToUtf8(std::wstring_view units) {
 
 }  // namespace
 
+std::size_t DecodeUtf8(std::string_view bytes, char32_t& code, bool allowSurrogates) {
+    if (bytes.empty()) return 0;
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    const unsigned char lead = byte(0);
+    std::size_t length;
+    char32_t minimum;
+    if (lead < 0x80) { code = lead; return 1; }
+    if (lead >= 0xC2 && lead <= 0xDF) { length = 2; code = lead & 0x1F; minimum = 0x80; }
+    else if (lead >= 0xE0 && lead <= 0xEF) { length = 3; code = lead & 0x0F; minimum = 0x800; }
+    else if (lead >= 0xF0 && lead <= 0xF4) { length = 4; code = lead & 0x07; minimum = 0x10000; }
+    else return 0;
+    if (bytes.size() < length) return 0;
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((byte(i) & 0xC0) != 0x80) return 0;
+        code = (code << 6) | (byte(i) & 0x3F);
+    }
+    if (code < minimum || code > 0x10FFFF) return 0;
+    if (!allowSurrogates && code >= 0xD800 && code <= 0xDFFF) return 0;
+    return length;
+}
+
 std::string SanitizeUtf8(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size());
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        const auto lead = static_cast<unsigned char>(bytes[i]);
-        std::size_t length = 0;
-        char32_t code = 0, minimum = 0;
-        if (lead < 0x80) { length = 1; code = lead; }
-        else if (lead >= 0xC2 && lead <= 0xDF) { length = 2; code = lead & 0x1F; minimum = 0x80; }
-        else if (lead >= 0xE0 && lead <= 0xEF) { length = 3; code = lead & 0x0F; minimum = 0x800; }
-        else if (lead >= 0xF0 && lead <= 0xF4) { length = 4; code = lead & 0x07; minimum = 0x10000; }
-        bool valid = length > 0 && i + length <= bytes.size();
-        for (std::size_t k = 1; valid && k < length; ++k) {
-            const auto next = static_cast<unsigned char>(bytes[i + k]);
-            valid = (next & 0xC0) == 0x80;
-            code = (code << 6) | (next & 0x3F);
-        }
-        valid = valid && code >= minimum && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF);
-        if (valid) {
-            out.append(bytes.substr(i, length));
-            i += length;
+    while (!bytes.empty()) {
+        char32_t code = 0;
+        if (const std::size_t length = DecodeUtf8(bytes, code)) {
+            out.append(bytes.substr(0, length));
+            bytes.remove_prefix(length);
         } else {
-            AppendCodePoint(out, kReplacement);
-            ++i;
+            AppendUtf8(out, kReplacement);
+            bytes.remove_prefix(1);
         }
     }
     return out;

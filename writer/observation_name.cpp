@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/native_file.h"
+#include "platform/path_text.h"
 
 namespace {
 
@@ -25,25 +26,6 @@ void AppendUtf16(std::wstring& out, char32_t code) {
     } else {
         out.push_back(static_cast<wchar_t>(code));
     }
-}
-
-// Length of the valid UTF-8 sequence at the start of `s` (0 when there is none), and its code point.
-std::size_t DecodeUtf8(std::string_view s, char32_t& code) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-    const unsigned char lead = byte(0);
-    std::size_t length;
-    char32_t minimum;
-    if (lead >= 0xC2 && lead <= 0xDF) { length = 2; code = lead & 0x1F; minimum = 0x80; }
-    else if (lead >= 0xE0 && lead <= 0xEF) { length = 3; code = lead & 0x0F; minimum = 0x800; }
-    else if (lead >= 0xF0 && lead <= 0xF4) { length = 4; code = lead & 0x07; minimum = 0x10000; }
-    else return 0;
-    if (s.size() < length) return 0;
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(i) & 0xC0) != 0x80) return 0;
-        code = (code << 6) | (byte(i) & 0x3F);
-    }
-    if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
-    return length;
 }
 
 }  // namespace

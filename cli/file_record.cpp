@@ -1,0 +1,32 @@
+#include "cli/file_record.h"
+
+#include <nlohmann/json.hpp>
+
+#include "platform/path_text.h"
+
+std::string FormatDetailLine(const FailureDetail& detail) {
+    std::string line = "  ";
+    if (detail.line != 0) line += "line " + std::to_string(detail.line) + ": ";
+    line += SanitizeUtf8(detail.reason);
+    return line;
+}
+
+std::string JsonRecord(const FileRecord& record) {
+    nlohmann::ordered_json json;
+    json["source"] = PathToUtf8(record.source);
+    if (record.result) {
+        json["code"] = ToCode(*record.result);
+        json["result"] = ConversionResultName(*record.result);
+    } else {
+        json["code"] = nullptr;
+        json["result"] = "UnknownExtension";
+    }
+    json["outputs"] = nlohmann::ordered_json::array();
+    for (const auto& output : record.outputs) json["outputs"].push_back(PathToUtf8(output));
+    if (record.detail) {
+        if (record.detail->line != 0) json["line"] = record.detail->line;
+        else json["line"] = nullptr;
+        json["detail"] = SanitizeUtf8(record.detail->reason);
+    }
+    return json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}

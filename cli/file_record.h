@@ -1,0 +1,32 @@
+#pragma once
+// What the front end learns about one source file while the driver deals with it, and how it is shown:
+// the indented detail line on standard error and the JSON record on standard output.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "batch/conversion_result.h"
+
+struct FailureDetail {
+    std::uint64_t line = 0;  // 1-based; 0 when no line applies
+    std::string reason;
+};
+
+struct FileRecord {
+    std::filesystem::path source;
+    std::optional<ConversionResult> result;  // empty: the extension matched no converter
+    std::vector<std::filesystem::path> outputs;  // observation files created, in creation order
+    std::optional<FailureDetail> detail;
+};
+
+// "  line N: reason", or "  reason" when the line is 0. Invalid UTF-8 in the reason is replaced.
+std::string FormatDetailLine(const FailureDetail& detail);
+
+// One line of JSON, without the line end:
+// {"source": PATH, "code": N, "result": NAME, "outputs": [PATH, ...]} with "line" (null when 0) and
+// "detail" when a failed file reported why. For an unknown extension "code" is null and "result" is
+// "UnknownExtension". Paths and texts that are not valid Unicode have the bad parts replaced by U+FFFD.
+std::string JsonRecord(const FileRecord& record);

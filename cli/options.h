@@ -1,0 +1,35 @@
+#pragma once
+// The command line of vemox-convert: what it asks for, or the text and exit status that end the run at
+// once (help, version, usage errors).
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "batch/platform_operations.h"
+
+// What happens when one of several files fails with a code that the dialog asks about.
+enum class OnErrorMode { Ask, Continue, Stop };
+
+struct CliOptions {
+    std::vector<std::filesystem::path> sources;  // in argument order
+    NativeString destination;                    // as typed; may be empty
+    OnErrorMode onError = OnErrorMode::Stop;
+    bool json = false;
+    bool quiet = false;
+};
+
+inline constexpr int kExitCompleted = 0;  // the batch ran through the whole list
+inline constexpr int kExitStopped = 1;    // the batch stopped early
+inline constexpr int kExitUsage = 2;      // the command line was wrong
+
+struct ParsedCommandLine {
+    std::optional<CliOptions> options;  // empty: end now with exitCode, printing the two texts
+    int exitCode = kExitCompleted;
+    std::string standardOutput;
+    std::string standardError;
+};
+
+// `arguments` excludes the program name. `inputIsTerminal` decides the default of --on-error.
+ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments, bool inputIsTerminal);

@@ -1,0 +1,56 @@
+#include "cli/file_record.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/test_files.h"
+
+namespace {
+
+using testing_support::PathFromUtf8;
+
+TEST(FormatDetailLine, NamesTheLineWhenThereIsOne) {
+    EXPECT_EQ(FormatDetailLine({1234, "event row has 7 fields; the column line names 8"}),
+              "  line 1234: event row has 7 fields; the column line names 8");
+    EXPECT_EQ(FormatDetailLine({0, "not enough memory to convert this file"}),
+              "  not enough memory to convert this file");
+    EXPECT_EQ(FormatDetailLine({2, "found \"\xFF\""}), "  line 2: found \"\xEF\xBF\xBD\"");
+}
+
+TEST(JsonRecord, ConvertedFileListsItsOutputsInOrder) {
+    const FileRecord record{PathFromUtf8("in/a.tsv"), ConversionResult::Converted,
+                            {PathFromUtf8("out/Zelvan-P 2024 R2.txt"), PathFromUtf8("out/Zelvan-P 2024 R1.txt")},
+                            std::nullopt};
+    EXPECT_EQ(JsonRecord(record),
+              R"({"source":"in/a.tsv","code":0,"result":"Converted",)"
+              R"("outputs":["out/Zelvan-P 2024 R2.txt","out/Zelvan-P 2024 R1.txt"]})");
+}
+
+TEST(JsonRecord, FailedFileKeepsItsOutputsAndSaysWhereAndWhy) {
+    const FileRecord withLine{PathFromUtf8("b.vexo"), ConversionResult::MalformedContent,
+                              {PathFromUtf8("Zelvan-x.txt")}, FailureDetail{41, "row has \"7\" fields\t!"}};
+    EXPECT_EQ(JsonRecord(withLine),
+              R"({"source":"b.vexo","code":8,"result":"MalformedContent","outputs":["Zelvan-x.txt"],)"
+              R"("line":41,"detail":"row has \"7\" fields\t!"})");
+
+    const FileRecord noLine{PathFromUtf8("c.tsv"), ConversionResult::CannotOpen, {}, FailureDetail{0, "gone"}};
+    EXPECT_EQ(JsonRecord(noLine),
+              R"({"source":"c.tsv","code":1,"result":"CannotOpen","outputs":[],"line":null,"detail":"gone"})");
+}
+
+TEST(JsonRecord, UnknownExtensionHasNoCode) {
+    const FileRecord record{PathFromUtf8("notes.txt"), std::nullopt, {}, std::nullopt};
+    EXPECT_EQ(JsonRecord(record), R"({"source":"notes.txt","code":null,"result":"UnknownExtension","outputs":[]})");
+}
+
+TEST(JsonRecord, TextThatIsNotUnicodeIsReplacedNotFatal) {
+#ifdef _WIN32
+    const std::filesystem::path source(std::wstring{L'a', wchar_t(0xD800), L'.', L't', L's', L'v'});
+#else
+    const std::filesystem::path source(std::string("a\xFF.tsv"));
+#endif
+    const FileRecord record{source, ConversionResult::InvalidHeader, {}, FailureDetail{1, "saw \xC3("}};
+    EXPECT_EQ(JsonRecord(record), "{\"source\":\"a\xEF\xBF\xBD.tsv\",\"code\":4,\"result\":\"InvalidHeader\","
+                                  "\"outputs\":[],\"line\":1,\"detail\":\"saw \xEF\xBF\xBD(\"}");
+}
+
+}  // namespace

@@ -1,0 +1,204 @@
+// The front end from command line to exit status, with stand-in converters and in-memory streams: the
+// messages, answers and records that the terminal shows for each way a batch can go.
+
+#include "cli/run.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "cli/options.h"
+#include "cli/terminal_operations.h"
+#include "platform/path_text.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+struct StandIn {
+    ConversionResult result = ConversionResult::Converted;
+    std::vector<std::string> outputs;  // reported as created in the destination
+    std::optional<std::pair<std::uint64_t, std::string>> detail;
+};
+
+// Answers by file name; remembers which files it was given, and with which destination.
+class StandInConverters {
+public:
+    std::map<std::string, StandIn> byName;
+    std::vector<std::string> calls;
+    std::vector<std::string> destinations;
+
+    ConverterTable Table() {
+        ConverterEntry entry = [this](const std::filesystem::path& source, const std::filesystem::path& destination,
+                                      ConversionObserver& observer) {
+            const std::string name = PathToUtf8(source.filename());
+            calls.push_back(name);
+            destinations.push_back(PathToUtf8(destination));
+            const StandIn& standIn = byName[name];
+            for (const auto& output : standIn.outputs) observer.OnOutputCreated(destination / output);
+            if (standIn.detail) observer.OnFailureDetail(standIn.detail->first, standIn.detail->second);
+            return standIn.result;
+        };
+        return ConverterTable{entry, entry};
+    }
+};
+
+class FrontEnd : public ::testing::Test {
+protected:
+    StandInConverters converters;
+    std::istringstream in;
+    std::ostringstream out;
+    std::ostringstream err;
+    bool inputIsTerminal = false;
+
+    int Run(const std::vector<std::string>& arguments, const std::string& typed = "") {
+        in.clear();
+        in.str(typed);
+        ConsoleStreams console{in, out, err, inputIsTerminal, false, 80};
+        return RunCommandLine(arguments, converters.Table(), console);
+    }
+
+    std::vector<nlohmann::json> Records() const {
+        std::vector<nlohmann::json> records;
+        std::istringstream lines(out.str());
+        for (std::string line; std::getline(lines, line);) records.push_back(nlohmann::json::parse(line));
+        return records;
+    }
+
+    // Three files, the second of which lacks a required column.
+    void SecondOfThreeFailsWithCode3() {
+        converters.byName["b.tsv"] = {ConversionResult::MissingRequiredColumns, {},
+                                      std::make_pair(1, "the header line has no \"RecordingTimestamp\" column")};
+    }
+};
+
+constexpr const char* kCode3Question =
+    "The file b.tsv was not converted. The file does not contain all required columns (RecordingTimestamp, "
+    "RecordingName). Continue converting files?\n"
+    "  line 1: the header line has no \"RecordingTimestamp\" column\n";
+
+TEST_F(FrontEnd, GoodBatchIsSilentButForTheReadyLine) {
+    EXPECT_EQ(Run({"-o", "out", "a.tsv", "b.vexo"}), kExitCompleted);
+    EXPECT_THAT(converters.calls, ElementsAre("a.tsv", "b.vexo"));
+    EXPECT_THAT(converters.destinations, ElementsAre("out", "out"));
+    EXPECT_EQ(err.str(), "Conversion is ready\n");
+    EXPECT_EQ(out.str(), "");
+
+    err.str("");
+    EXPECT_EQ(Run({"--quiet", "a.tsv"}), kExitCompleted);
+    EXPECT_EQ(err.str(), "");
+}
+
+TEST_F(FrontEnd, ContinueGoesOnAfterAnAskedFailure) {
+    SecondOfThreeFailsWithCode3();
+    EXPECT_EQ(Run({"--on-error", "continue", "a.tsv", "b.tsv", "c.tsv"}), kExitCompleted);
+    EXPECT_THAT(converters.calls, ElementsAre("a.tsv", "b.tsv", "c.tsv"));
+    EXPECT_EQ(err.str(), std::string(kCode3Question) + "Continue? yes (--on-error continue)\nConversion is ready\n");
+}
+
+TEST_F(FrontEnd, StopEndsTheBatchAtAnAskedFailure) {
+    SecondOfThreeFailsWithCode3();
+    EXPECT_EQ(Run({"--on-error", "stop", "a.tsv", "b.tsv", "c.tsv"}), kExitStopped);
+    EXPECT_THAT(converters.calls, ElementsAre("a.tsv", "b.tsv"));
+    EXPECT_EQ(err.str(), std::string(kCode3Question) + "Continue? no (--on-error stop)\n");
+}
+
+TEST_F(FrontEnd, AskReadsTheAnswerAndOnlyYesGoesOn) {
+    struct Case {
+        std::string typed;
+        int exitCode;
+        std::size_t converted;
+    };
+    const Case cases[] = {{"y\n", kExitCompleted, 3}, {"YES\n", kExitCompleted, 3}, {"n\n", kExitStopped, 2},
+                          {"\n", kExitStopped, 2},    {"", kExitStopped, 2},          {"yep\n", kExitStopped, 2}};
+    for (const Case& c : cases) {
+        converters.calls.clear();
+        err.str("");
+        SecondOfThreeFailsWithCode3();
+        EXPECT_EQ(Run({"--on-error", "ask", "a.tsv", "b.tsv", "c.tsv"}, c.typed), c.exitCode) << c.typed;
+        EXPECT_EQ(converters.calls.size(), c.converted) << c.typed;
+        // Standard error is no terminal here, so the answer is repeated after the prompt.
+        const std::string echoed = c.typed.empty() ? "\n" : c.typed;
+        EXPECT_THAT(err.str(), HasSubstr(std::string(kCode3Question) + "Continue? [y/n] " + echoed)) << c.typed;
+    }
+}
+
+TEST_F(FrontEnd, DefaultModeAsksOnlyWhenInputIsATerminal) {
+    SecondOfThreeFailsWithCode3();
+    inputIsTerminal = true;
+    EXPECT_EQ(Run({"a.tsv", "b.tsv", "c.tsv"}, "y\n"), kExitCompleted);
+    EXPECT_THAT(err.str(), HasSubstr("Continue? [y/n] "));
+
+    converters.calls.clear();
+    err.str("");
+    inputIsTerminal = false;
+    EXPECT_EQ(Run({"a.tsv", "b.tsv", "c.tsv"}, "y\n"), kExitStopped);
+    EXPECT_THAT(converters.calls, ElementsAre("a.tsv", "b.tsv"));
+    EXPECT_THAT(err.str(), HasSubstr("Continue? no (--on-error stop)"));
+}
+
+TEST_F(FrontEnd, FailureThatAlwaysStopsShowsItsTextAndDetail) {
+    converters.byName["b.vexo"] = {ConversionResult::MalformedContent, {"Zelvan-P 2024-01-02 R1.txt"},
+                                   std::make_pair(12, "event row has 7 fields; the column line names 8")};
+    EXPECT_EQ(Run({"--on-error", "continue", "a.tsv", "b.vexo", "c.tsv"}), kExitStopped);
+    EXPECT_THAT(converters.calls, ElementsAre("a.tsv", "b.vexo"));
+    EXPECT_EQ(err.str(),
+              "The input file contains malformed content.\n"
+              "  line 12: event row has 7 fields; the column line names 8\n");
+}
+
+TEST_F(FrontEnd, SingleFileFailureUsesTheSingleFileTextAndADetailWithoutLine) {
+    converters.byName["a.tsv"] = {ConversionResult::CannotOpen, {}, std::make_pair(0, "no such file")};
+    EXPECT_EQ(Run({"a.tsv"}), kExitStopped);
+    EXPECT_EQ(err.str(), "Vemmox Marvo source file cannot be opened.\n  no such file\n");
+}
+
+TEST_F(FrontEnd, JsonRecordsEveryFileDealtWith) {
+    converters.byName["a.tsv"] = {ConversionResult::Converted, {"Zelvan-P d R1.txt", "Zelvan-P d R2.txt"}, {}};
+    converters.byName["b.vexo"] = {ConversionResult::NoAreaOfInterest, {}, std::make_pair(1, "no AOI column")};
+    EXPECT_EQ(Run({"--json", "--on-error", "continue", "-o", "out", "a.tsv", "b.vexo", "notes.txt", "d.tsv"}),
+              kExitStopped);
+    const auto records = Records();
+    ASSERT_EQ(records.size(), 3u) << out.str();
+    nlohmann::json converted = {{"source", "a.tsv"}, {"code", 0}, {"result", "Converted"}};
+    converted["outputs"] = {PathToUtf8(std::filesystem::path("out") / "Zelvan-P d R1.txt"),
+                            PathToUtf8(std::filesystem::path("out") / "Zelvan-P d R2.txt")};
+    EXPECT_EQ(records[0], converted);
+    EXPECT_EQ(records[1], nlohmann::json::parse(R"({"source":"b.vexo","code":2,"result":"NoAreaOfInterest",)"
+                                                R"("outputs":[],"line":1,"detail":"no AOI column"})"));
+    EXPECT_EQ(records[2], nlohmann::json::parse(
+                              R"({"source":"notes.txt","code":null,"result":"UnknownExtension","outputs":[]})"));
+    EXPECT_THAT(err.str(), HasSubstr("Unknown file extension.\n"));
+    EXPECT_THAT(err.str(), Not(HasSubstr("Conversion is ready")));
+}
+
+TEST_F(FrontEnd, MissingSelectionsStopBeforeAnyConversion) {
+    EXPECT_EQ(Run({"-o", "", "a.tsv"}), kExitStopped);
+    EXPECT_EQ(err.str(), "Please select a folder to save converted files.\n");
+    err.str("");
+    EXPECT_EQ(Run({""}), kExitStopped);
+    EXPECT_EQ(err.str(), "Please select a file to convert.\n");
+    EXPECT_TRUE(converters.calls.empty());
+}
+
+TEST_F(FrontEnd, UsageErrorsAndVersion) {
+    EXPECT_EQ(Run({}), kExitUsage);
+    EXPECT_THAT(err.str(), HasSubstr("--help"));
+    EXPECT_EQ(Run({"--version"}), kExitCompleted);
+    EXPECT_EQ(out.str(), "4.0.0\n");
+    EXPECT_TRUE(converters.calls.empty());
+}
+
+TEST(IsYesAnswer, OnlyYOrYesInAnyCase) {
+    for (const char* yes : {"y", "Y", "yes", "Yes", "  y\t", "YES\r"}) EXPECT_TRUE(IsYesAnswer(yes)) << yes;
+    for (const char* no : {"", " ", "n", "no", "yy", "ye", "y es", "ja", "1", "yes please"})
+        EXPECT_FALSE(IsYesAnswer(no)) << no;
+}
+
+}  // namespace
