@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Runs each fuzz target for a given time, starting from its committed seeds (fuzz/corpus/<target>/) and
-# its dictionary (fuzz/dict/), and fails when any target finds a crash, a sanitizer report, a leak, a
-# timeout or an out-of-memory. Builds the fuzz preset first (nothing to do when it is up to date).
+# Runs each fuzz target for a given time, starting from its committed seeds (fuzz/corpus/<target>/, and
+# for the converters the example exports in examples/) and its dictionary (fuzz/dict/), and fails when
+# any target finds a crash, a sanitizer report, a leak, a timeout or an out-of-memory. Builds the fuzz
+# preset first (nothing to do when it is up to date).
 #
 #   bash scripts/fuzz.sh [seconds per target, default 30] [target ...]
 #   VEMOX_FUZZ_JOBS=2 bash scripts/fuzz.sh 600      # two targets at a time
@@ -41,11 +42,30 @@ options_for() {
   esac
 }
 
+# The example exports are seeds too, for the converter that reads them (cut to -max_len on loading).
+example_seeds_for() {
+  local extension
+  case $1 in
+    tsv_converter_fuzzer) extension=tsv ;;
+    vexo_converter_fuzzer) extension=vexo ;;
+    *) return 0 ;;
+  esac
+  local seeds=${work}/examples/$1
+  rm -rf "${seeds}"
+  mkdir -p "${seeds}"
+  find examples -name "*.${extension}" -type f -exec cp {} "${seeds}/" \; 2>/dev/null || true
+  echo "${seeds}"
+}
+
 run_target() {
   local target=$1
   local corpus=${work}/corpus/${target} findings=${work}/findings/${target} log=${work}/${target}.log
   rm -rf "${findings}"
   mkdir -p "${corpus}" "${findings}"
+  local seeds=("fuzz/corpus/${target}")
+  local examples
+  examples=$(example_seeds_for "${target}")
+  [[ -n ${examples} ]] && seeds+=("${examples}")
   local options
   options=$(options_for "${target}")
   # shellcheck disable=SC2086 # the options are words on purpose
@@ -53,7 +73,7 @@ run_target() {
      ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1 \
      UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
      "build/fuzz/fuzz/${target}" ${options} -max_total_time="${seconds}" -timeout=10 -rss_limit_mb=2048 \
-       -print_final_stats=1 -artifact_prefix="${findings}/" "${corpus}" "fuzz/corpus/${target}" >"${log}" 2>&1; then
+       -print_final_stats=1 -artifact_prefix="${findings}/" "${corpus}" "${seeds[@]}" >"${log}" 2>&1; then
     local runs
     runs=$(grep -Eo 'stat::number_of_executed_units: *[0-9]+' "${log}" | grep -Eo '[0-9]+$' || echo "?")
     local coverage
