@@ -1,8 +1,6 @@
 #include "platform/path_text.h"
 
-namespace {
-
-void AppendCodePoint(std::string& out, char32_t code) {
+void AppendUtf8(std::string& out, char32_t code) {
     if (code < 0x80) {
         out += static_cast<char>(code);
     } else if (code < 0x800) {
@@ -20,6 +18,8 @@ void AppendCodePoint(std::string& out, char32_t code) {
     }
 }
 
+namespace {
+
 constexpr char32_t kReplacement = 0xFFFD;
 
 #ifdef _WIN32
@@ -31,12 +31,12 @@ std::string Utf16ToUtf8(std::wstring_view units) {
         if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < units.size()) {
             const char32_t low = static_cast<char16_t>(units[i + 1]);
             if (low >= 0xDC00 && low <= 0xDFFF) {
-                AppendCodePoint(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+                AppendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
                 ++i;
                 continue;
             }
         }
-        AppendCodePoint(out, unit >= 0xD800 && unit <= 0xDFFF ? kReplacement : unit);
+        AppendUtf8(out, unit >= 0xD800 && unit <= 0xDFFF ? kReplacement : unit);
     }
     return out;
 }
@@ -44,7 +44,7 @@ std::string Utf16ToUtf8(std::wstring_view units) {
 
 }  // namespace
 
-std::size_t DecodeUtf8(std::string_view bytes, char32_t& code) {
+std::size_t DecodeUtf8(std::string_view bytes, char32_t& code, bool allowSurrogates) {
     if (bytes.empty()) return 0;
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
     const unsigned char lead = byte(0);
@@ -60,7 +60,8 @@ std::size_t DecodeUtf8(std::string_view bytes, char32_t& code) {
         if ((byte(i) & 0xC0) != 0x80) return 0;
         code = (code << 6) | (byte(i) & 0x3F);
     }
-    if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+    if (code < minimum || code > 0x10FFFF) return 0;
+    if (!allowSurrogates && code >= 0xD800 && code <= 0xDFFF) return 0;
     return length;
 }
 
@@ -73,7 +74,7 @@ std::string SanitizeUtf8(std::string_view bytes) {
             out.append(bytes.substr(0, length));
             bytes.remove_prefix(length);
         } else {
-            AppendCodePoint(out, kReplacement);
+            AppendUtf8(out, kReplacement);
             bytes.remove_prefix(1);
         }
     }

@@ -12,4 +12,7 @@ std::string SanitizeUtf8(std::string_view bytes);
 
 // Length of the valid UTF-8 sequence at the start of `bytes` (0 when there is none: a stray or
 // overlong byte, a surrogate, a cut-off sequence) and its code point.
-std::size_t DecodeUtf8(std::string_view bytes, char32_t& code);
+// With `allowSurrogates`, encoded surrogates (WTF-8) count as valid too.
+std::size_t DecodeUtf8(std::string_view bytes, char32_t& code, bool allowSurrogates = false);
+// Appends the UTF-8 form of `code` (a surrogate gets its own three bytes, as WTF-8 keeps it).
+void AppendUtf8(std::string& out, char32_t code);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The whole test suite, from a fresh clone: installs what is missing, then builds and runs the native
-# tests, the same tests under AddressSanitizer and UndefinedBehaviorSanitizer, and the Windows build
-# under Wine. Exits non-zero when any step fails.
+# tests, the same tests under AddressSanitizer and UndefinedBehaviorSanitizer, the Windows build
+# under Wine, and a short run of every fuzz target. Exits non-zero when any step fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,4 +19,10 @@ run_preset() {
 run_preset linux
 run_preset asan
 run_preset windows
+
+# A smoke run: long enough to catch a crash that the seeds are close to, two targets at a time.
+echo "=== fuzz: configure, build, about 30 s per target"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz
+VEMOX_FUZZ_JOBS=2 bash scripts/fuzz.sh 30
 echo "=== all test suites passed"

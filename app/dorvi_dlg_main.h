@@ -1,0 +1,47 @@
+#pragma once
+// The main dialog: the user picks source files and a destination folder and presses Convert. The
+// dialog stays open for further conversions until Exit or Escape.
+
+#include <windows.h>
+
+#include <shellapi.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/framework/modal_dialog.h"
+#include "app/main_dialog_window.h"
+#include "app/model/convert_command.h"
+
+class CDorviDlgMain : public framework::ModalDialog {
+public:
+    explicit CDorviDlgMain(HWND parent = nullptr);
+
+    // The batch over the selected files, as the Convert command runs it; true when it ran through.
+    bool ConvertSelectedFiles();
+
+protected:
+    void DoDataExchange(framework::DataExchange& exchange) override;
+    bool OnInitDialog() override;
+    void OnOK() override;  // the Convert command; the dialog stays open
+    void OnCancel() override;
+    bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) override;
+
+private:
+    bool OnPaint();
+    HCURSOR OnQueryDragIcon();
+    void OnBrowseSource();
+    void OnBrowseDestination();
+    void OnDropFiles(HDROP drop);
+    static int CALLBACK BrowseCallback(HWND browser, UINT notification, LPARAM value, LPARAM data);
+    void OnBrowseNotification(HWND browser, UINT notification, LPARAM value);
+
+    HICON m_hIcon;
+    std::wstring m_destinationFolder;
+    // Every selected path exactly as the file dialog (or the drop) gave it, in its order.
+    std::vector<std::filesystem::path> m_sourcePaths;
+
+    MainDialogWindow m_window;
+    DialogConvertCommand m_convertCommand;
+};

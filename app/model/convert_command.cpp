@@ -1,0 +1,86 @@
+#include "app/model/convert_command.h"
+
+#include <string>
+#include <utility>
+
+#include "batch/control_ids.h"
+#include "batch/messages.h"
+
+NativeString ProgressText(std::size_t index, std::size_t count, std::uint64_t bytesRead, std::uint64_t bytesTotal) {
+    const std::uint64_t percent = bytesRead >= bytesTotal ? 100 : bytesRead * 100 / bytesTotal;
+    return ToNativeText("Converting file " + std::to_string(index + 1) + " of " + std::to_string(count) + ": " +
+                        std::to_string(percent) + "%");
+}
+
+// Input off and the running flag up for the length of one command, whichever way it ends.
+class DialogConvertCommand::RunningScope {
+public:
+    explicit RunningScope(DialogConvertCommand& command) : m_command(command) {
+        m_command.m_running = true;
+        m_command.m_shownText.clear();
+        m_command.m_controls.SetInputEnabled(false);
+    }
+    ~RunningScope() {
+        m_command.m_controls.SetInputEnabled(true);
+        m_command.m_running = false;
+    }
+    RunningScope(const RunningScope&) = delete;
+    RunningScope& operator=(const RunningScope&) = delete;
+
+private:
+    DialogConvertCommand& m_command;
+};
+
+DialogConvertCommand::DialogConvertCommand(PlatformOperations& operations, DialogControls& controls,
+                                           ConverterTable converters)
+    : m_controls(controls), m_driver(operations, std::move(converters), *this) {}
+
+ConvertCommandOutcome DialogConvertCommand::Run(const std::vector<std::filesystem::path>& sourcePaths) {
+    ConvertCommandOutcome outcome;
+    {
+        RunningScope running(*this);
+        outcome = m_driver.RunConvertCommand(sourcePaths);
+    }
+    // The progress may still stand in the label; the driver's decision on the label holds.
+    m_controls.SetFieldText(IDC_CONVERSION_READY, ToNativeText(kReadyText));
+    m_controls.SetControlVisible(IDC_CONVERSION_READY, outcome == ConvertCommandOutcome::Completed);
+    return outcome;
+}
+
+bool DialogConvertCommand::ConvertSelectedFiles(const std::vector<std::filesystem::path>& sourcePaths) {
+    bool ranThrough;
+    {
+        RunningScope running(*this);
+        ranThrough = m_driver.ConvertSelectedFiles(sourcePaths);
+    }
+    m_controls.SetFieldText(IDC_CONVERSION_READY, ToNativeText(kReadyText));
+    m_controls.SetControlVisible(IDC_CONVERSION_READY, false);
+    return ranThrough;
+}
+
+void DialogConvertCommand::OnFileStarted(std::size_t index, std::size_t count, const std::filesystem::path&) {
+    m_fileIndex = index;
+    m_fileCount = count;
+    ShowProgress(0, 1);
+    m_controls.SetControlVisible(IDC_CONVERSION_READY, true);
+    m_controls.KeepResponsive();
+}
+
+void DialogConvertCommand::OnProgress(std::uint64_t bytesRead, std::uint64_t bytesTotal) {
+    ShowProgress(bytesRead, bytesTotal);
+    m_controls.KeepResponsive();
+}
+
+// A question about the file may follow; meanwhile the label says that its converter is done with it.
+void DialogConvertCommand::OnFileFinished(std::size_t, ConversionResult) {
+    ShowProgress(1, 1);
+    m_controls.KeepResponsive();
+}
+
+void DialogConvertCommand::ShowProgress(std::uint64_t bytesRead, std::uint64_t bytesTotal) {
+    // Only a changed text is set, so the label does not flicker once per block.
+    NativeString text = ProgressText(m_fileIndex, m_fileCount, bytesRead, bytesTotal);
+    if (text == m_shownText) return;
+    m_shownText = std::move(text);
+    m_controls.SetFieldText(IDC_CONVERSION_READY, m_shownText);
+}
