@@ -53,8 +53,7 @@ ConversionResult CDorviVexoConverter::ReadSource(const std::filesystem::path& so
     // Data cut short by a read error must not pass for a complete file, whatever it looked like.
     if (reader.ReadFailed())
         return Fail(ConversionResult::CannotOpen, reader.LineNumber(),
-                    "reading the file failed after line " + std::to_string(reader.LineNumber()) + ": " +
-                        reader.LastError());
+                    "the file could not be read to its end: " + reader.ReadFailureReason());
     return result;
 }
 

@@ -27,9 +27,8 @@ ConversionResult CDorviTsvConverter::Fail(std::uint64_t line, ConversionResult r
 }
 
 ConversionResult CDorviTsvConverter::FailRead(const LineReader& reader) {
-    const std::string why = reader.LastError().empty() ? "the file became shorter while it was being read"
-                                                       : reader.LastError();
-    return Fail(reader.LineNumber(), ConversionResult::CannotOpen, "the file could not be read to its end: " + why);
+    return Fail(reader.LineNumber(), ConversionResult::CannotOpen,
+                "the file could not be read to its end: " + reader.ReadFailureReason());
 }
 
 ConversionResult CDorviTsvConverter::FailWrite(std::uint64_t line) {

@@ -23,6 +23,12 @@ const std::string& LineReader::LastError() const {
     return m_file.LastError();
 }
 
+std::string LineReader::ReadFailureReason() const {
+    if (!m_readFailed) return {};
+    if (!LastError().empty()) return LastError();
+    return "the file became shorter while it was being read";
+}
+
 bool LineReader::Refill() {
     if (m_fileEnded || !m_readAhead) return false;
     ReadAhead::Block block = m_readAhead->Take();

@@ -52,6 +52,8 @@ public:
     bool AtEnd() const { return m_atEnd; }
     // True when the data ended early: a read error, or the file shrank while it was being read.
     bool ReadFailed() const { return m_readFailed; }
+    // Why the data ended early, in plain English ("" when it did not).
+    std::string ReadFailureReason() const;
     // 1-based number in the file of the line most recently returned (lines that SkipToPrintable passed
     // over count); 0 before the first.
     std::uint64_t LineNumber() const { return m_lineNumber; }

@@ -111,7 +111,8 @@ TEST(VexoBatch, ASourceCutShortWhileReadIsNotConverted) {
     const ConversionResult result = converter.Convert(folder / "a.vexo", folder.Path());
     if (truncator.error) GTEST_SKIP() << "the file system cannot shrink an open file: " << truncator.error.message();
     EXPECT_EQ(result, ConversionResult::CannotOpen);
-    EXPECT_EQ(truncator.detail.substr(0, 31), "reading the file failed after l");
+    EXPECT_EQ(truncator.detail,
+              "the file could not be read to its end: the file became shorter while it was being read");
     EXPECT_EQ(ListFolder(folder.Path()), std::vector<std::string>{"a.vexo"});
 }
 
