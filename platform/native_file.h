@@ -34,10 +34,8 @@ public:
     bool IsOpen() const { return m_handle != kInvalid; }
     // Writes every byte or reports false.
     bool WriteAll(const char* data, std::size_t size);
-    // Reads up to `size` bytes: the count read, 0 at the end of the file, -1 on a read error.
-    std::int64_t Read(char* data, std::size_t size);
-    // The same at `offset`, leaving this object as it is, so that two threads may read at once. On a
-    // read error -1, and `error` says why.
+    // Reads up to `size` bytes at `offset`: the count read, 0 at the end of the file, -1 on a read
+    // error (and `error` says why). It leaves this object as it is, so that two threads may read at once.
     std::int64_t ReadAt(std::uint64_t offset, char* data, std::size_t size, std::string& error) const;
     // The size of the open file, when the system can tell it.
     std::optional<std::uint64_t> Size() const;

@@ -64,17 +64,6 @@ bool NativeFile::WriteAll(const char* data, std::size_t size) {
     return true;
 }
 
-std::int64_t NativeFile::Read(char* data, std::size_t size) {
-    if (!IsOpen()) return -1;
-    for (;;) {
-        ssize_t got = ::read(static_cast<int>(m_handle), data, size);
-        if (got >= 0) return got;
-        if (errno == EINTR) continue;
-        m_lastError = ErrnoText(errno);
-        return -1;
-    }
-}
-
 std::int64_t NativeFile::ReadAt(std::uint64_t offset, char* data, std::size_t size, std::string& error) const {
     if (!IsOpen()) return -1;
     for (;;) {

@@ -70,19 +70,6 @@ bool NativeFile::WriteAll(const char* data, std::size_t size) {
     return true;
 }
 
-std::int64_t NativeFile::Read(char* data, std::size_t size) {
-    if (!IsOpen()) return -1;
-    const DWORD chunk = size > 0x40000000u ? 0x40000000u : static_cast<DWORD>(size);
-    DWORD got = 0;
-    if (!ReadFile(AsHandle(m_handle), data, chunk, &got, nullptr)) {
-        const DWORD error = GetLastError();
-        if (error == ERROR_HANDLE_EOF) return 0;
-        m_lastError = SystemErrorText(error);
-        return -1;
-    }
-    return got;
-}
-
 std::int64_t NativeFile::ReadAt(std::uint64_t offset, char* data, std::size_t size, std::string& error) const {
     if (!IsOpen()) return -1;
     const DWORD chunk = size > 0x40000000u ? 0x40000000u : static_cast<DWORD>(size);
