@@ -6,7 +6,9 @@
 
 #include "app/dorvi_dlg_main.h"
 
-CDorviApp theApp;
+vemox::CDorviApp theApp;
+
+namespace vemox {
 
 CDorviApp::CDorviApp() { m_restartManagerSupportFlags = kRestartSupport; }
 
@@ -29,3 +31,5 @@ bool CDorviApp::InitInstance() {
     // The dialog was the program: no message loop follows.
     return false;
 }
+
+}  // namespace vemox

@@ -3,10 +3,14 @@
 
 #include "app/framework/application.h"
 
-class CDorviApp : public framework::Application {
+namespace vemox {
+
+class CDorviApp : public Application {
 public:
     CDorviApp();
     bool InitInstance() override;
 };
 
-extern CDorviApp theApp;
+}  // namespace vemox
+
+extern vemox::CDorviApp theApp;

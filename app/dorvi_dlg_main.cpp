@@ -7,9 +7,10 @@
 #include "app/framework/application.h"
 #include "app/model/source_selection.h"
 #include "app/source_file_dialog.h"
-#include "batch/control_ids.h"
+#include "app/control_ids.h"
 #include "batch/converter_table.h"
 
+namespace vemox {
 namespace {
 
 // Releases the shell's allocator when it goes out of scope.
@@ -34,13 +35,11 @@ private:
 
 CDorviDlgMain::CDorviDlgMain(HWND parent)
     : ModalDialog(IDD_MAIN, parent),
-      m_hIcon(LoadIconW(framework::Application::Current()->Instance(), MAKEINTRESOURCEW(IDR_MAINFRAME))),
+      m_hIcon(LoadIconW(Application::Current()->Instance(), MAKEINTRESOURCEW(IDR_MAINFRAME))),
       m_window(*this),
       m_convertCommand(m_window, m_window, StandardConverters()) {}
 
-bool CDorviDlgMain::ConvertSelectedFiles() { return m_convertCommand.ConvertSelectedFiles(m_sourcePaths); }
-
-void CDorviDlgMain::DoDataExchange(framework::DataExchange& exchange) {
+void CDorviDlgMain::DoDataExchange(DataExchange& exchange) {
     ModalDialog::DoDataExchange(exchange);
     std::wstring folder = m_destinationFolder;
     exchange.Text(IDC_DESTINATION_FOLDER, folder);
@@ -167,3 +166,5 @@ void CDorviDlgMain::OnBrowseNotification(HWND browser, UINT notification, LPARAM
             SendMessageW(browser, BFFM_SETSTATUSTEXTW, 0, reinterpret_cast<LPARAM>(path));
     }
 }
+
+}  // namespace vemox

@@ -1,6 +1,6 @@
 #pragma once
-// The main dialog: the user picks source files and a destination folder and presses Convert. The
-// dialog stays open for further conversions until Exit or Escape.
+// The main dialog: handles the window's messages. The user picks source files and a destination folder
+// and presses Convert; the dialog stays open for further conversions until Exit or Escape.
 
 #include <windows.h>
 
@@ -11,18 +11,17 @@
 #include <vector>
 
 #include "app/framework/modal_dialog.h"
-#include "app/main_dialog_window.h"
+#include "app/batch_window_adapter.h"
 #include "app/model/convert_command.h"
 
-class CDorviDlgMain : public framework::ModalDialog {
+namespace vemox {
+
+class CDorviDlgMain : public ModalDialog {
 public:
     explicit CDorviDlgMain(HWND parent = nullptr);
 
-    // The batch over the selected files, as the Convert command runs it; true when it ran through.
-    bool ConvertSelectedFiles();
-
 protected:
-    void DoDataExchange(framework::DataExchange& exchange) override;
+    void DoDataExchange(DataExchange& exchange) override;
     bool OnInitDialog() override;
     void OnOK() override;  // the Convert command; the dialog stays open
     void OnCancel() override;
@@ -42,6 +41,8 @@ private:
     // Every selected path exactly as the file dialog (or the drop) gave it, in its order.
     std::vector<std::filesystem::path> m_sourcePaths;
 
-    MainDialogWindow m_window;
+    BatchWindowAdapter m_window;
     DialogConvertCommand m_convertCommand;
 };
+
+}  // namespace vemox

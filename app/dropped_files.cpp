@@ -4,6 +4,8 @@
 #include <string>
 #include <utility>
 
+namespace vemox {
+
 std::vector<std::filesystem::path> TakeDroppedFiles(HDROP drop) {
     std::vector<std::filesystem::path> paths;
     const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
@@ -19,3 +21,5 @@ std::vector<std::filesystem::path> TakeDroppedFiles(HDROP drop) {
     DragFinish(drop);
     return paths;
 }
+
+}  // namespace vemox

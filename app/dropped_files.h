@@ -8,6 +8,10 @@
 #include <filesystem>
 #include <vector>
 
+namespace vemox {
+
 // The full paths of the dropped files in the order of the drop, folders left out (the file dialog
 // cannot choose one either). Releases the drop.
 std::vector<std::filesystem::path> TakeDroppedFiles(HDROP drop);
+
+}  // namespace vemox

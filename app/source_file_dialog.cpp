@@ -4,6 +4,7 @@
 
 #include <iterator>
 
+namespace vemox {
 namespace {
 
 // Releases a COM interface when it goes out of scope.
@@ -74,3 +75,5 @@ std::vector<std::filesystem::path> AskForSourceFiles(HWND owner) {
     }
     return paths;
 }
+
+}  // namespace vemox

@@ -7,6 +7,10 @@
 #include <filesystem>
 #include <vector>
 
+namespace vemox {
+
 // Runs the dialog owned by `owner`. Returns the selected full paths, exactly as the dialog gives them
 // and in its order; empty when the user cancelled (or the dialog could not be shown).
 std::vector<std::filesystem::path> AskForSourceFiles(HWND owner);
+
+}  // namespace vemox

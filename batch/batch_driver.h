@@ -1,38 +1,42 @@
 #pragma once
 // The batch: every selected file, in list order, to the converter that its extension names, and each
-// outcome turned into the user's next step (go on, ask, or stop with a message). Also the Convert
-// command around it: the checks of source and destination, the wait cursor and the ready label.
+// outcome turned into the person's next step (go on, ask, or stop with a message). It knows no window:
+// the front end hands it the files, a way to read the destination folder, the prompts and an observer,
+// and does what belongs to its own window or terminal before and after.
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
-#include "batch/conversion_observer.h"
+#include "batch/batch_observer.h"
+#include "batch/batch_prompts.h"
 #include "batch/converter_table.h"
-#include "batch/platform_operations.h"
+#include "conversion/cancel_token.h"
 
-enum class ConvertCommandOutcome {
-    NoSource,       // "Please select a file to convert."
-    NoDestination,  // "Please select a folder to save converted files."
-    Stopped,        // the batch stopped early; the ready label stays hidden
-    Completed,      // every file was dealt with; the ready label is shown
+namespace vemox {
+
+enum class BatchOutcome {
+    RanThrough,  // every file was dealt with: converted, or skipped with Yes
+    Stopped,     // a message stopped the batch, or the answer was No
+    Cancelled,   // the cancel token stopped it; no message was shown
 };
 
 class BatchDriver {
 public:
-    BatchDriver(PlatformOperations& operations, ConverterTable converters,
-                ConversionObserver& observer = NullObserver());
+    BatchDriver(BatchPrompts& prompts, ConverterTable converters, BatchObserver& observer = NullBatchObserver(),
+                const CancelToken& cancel = NeverCancelled());
 
-    // Converts every path in order. True when the whole list was dealt with (converted, or skipped with
-    // Yes), false when the batch stopped early. The destination is read from its field before each file.
-    bool ConvertSelectedFiles(const std::vector<std::filesystem::path>& sourcePaths);
-
-    // The Convert command: hides the ready label, checks the selection and the destination, runs the
-    // batch under the wait cursor and shows the ready label when it ran through.
-    ConvertCommandOutcome RunConvertCommand(const std::vector<std::filesystem::path>& sourcePaths);
+    // Converts every path in order. The destination folder is read just before each file, so that what
+    // the front end shows at that moment is used.
+    BatchOutcome ConvertSelectedFiles(const std::vector<std::filesystem::path>& sourcePaths,
+                                      const std::function<std::filesystem::path()>& destinationFolder);
 
 private:
-    PlatformOperations& m_operations;
+    BatchPrompts& m_prompts;
     ConverterTable m_converters;
-    ConversionObserver& m_observer;
+    BatchObserver& m_observer;
+    const CancelToken& m_cancel;
 };
+
+}  // namespace vemox

@@ -2,6 +2,7 @@
 
 #include "batch/messages.h"
 
+namespace vemox {
 namespace {
 
 using Char = NativeString::value_type;
@@ -25,11 +26,13 @@ NativeString ExtensionOf(const NativeString& path) {
     return name.substr(dot);
 }
 
-SourceKind SourceKindOf(const NativeString& path) {
+std::optional<ExportFormat> FormatOf(const NativeString& path) {
     NativeString extension = ExtensionOf(path);
     for (Char& c : extension)
         if (c >= 'A' && c <= 'Z') c = static_cast<Char>(c - 'A' + 'a');
-    if (extension == ToNativeText(".vexo")) return SourceKind::Vexo;
-    if (extension == ToNativeText(".tsv")) return SourceKind::Tsv;
-    return SourceKind::Unknown;
+    if (extension == ToNativeText(".vexo")) return ExportFormat::Vexo;
+    if (extension == ToNativeText(".tsv")) return ExportFormat::Tsv;
+    return std::nullopt;
 }
+
+}  // namespace vemox

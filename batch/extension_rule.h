@@ -2,9 +2,12 @@
 // Which converter a source path goes to, decided by its extension alone, with the rules of Windows
 // paths on every platform so that both front ends dispatch alike.
 
-#include "batch/platform_operations.h"
+#include <optional>
 
-enum class SourceKind { Vexo, Tsv, Unknown };
+#include "batch/batch_prompts.h"
+#include "engine/engine.h"
+
+namespace vemox {
 
 // The extension of `path`: the final component follows the last '\' or '/' (or a drive prefix such
 // as "c:"); an alternate stream name from its first ':' on is dropped; the extension runs from the
@@ -13,4 +16,7 @@ enum class SourceKind { Vexo, Tsv, Unknown };
 NativeString ExtensionOf(const NativeString& path);
 
 // ".vexo" or ".tsv" after lower-casing A-Z of the extension alone; the path itself is not changed.
-SourceKind SourceKindOf(const NativeString& path);
+// Empty for any other extension.
+std::optional<ExportFormat> FormatOf(const NativeString& path);
+
+}  // namespace vemox

@@ -2,6 +2,7 @@
 
 #include <array>
 
+namespace vemox {
 namespace {
 
 struct MessageRow {
@@ -50,3 +51,5 @@ NativeString MessageFor(ConversionResult result, std::size_t fileCount, const Na
         return ToNativeText("The file ") + path + ToNativeText(row.suffix);
     return ToNativeText(row.single);
 }
+
+}  // namespace vemox

@@ -4,8 +4,10 @@
 #include <cstddef>
 #include <string_view>
 
-#include "batch/conversion_result.h"
-#include "batch/platform_operations.h"
+#include "batch/batch_prompts.h"
+#include "conversion/conversion_result.h"
+
+namespace vemox {
 
 enum class BatchReaction {
     GoOn,  // silently on to the next file
@@ -13,7 +15,8 @@ enum class BatchReaction {
     Stop,  // information box, then the batch stops
 };
 
-// What the driver does after `result` in a batch of `fileCount` files.
+// What the driver does after `result` (not Cancelled, which always ends the batch without a word) in a
+// batch of `fileCount` files.
 BatchReaction ReactionTo(ConversionResult result, std::size_t fileCount);
 
 // The text shown for `result`: the question ("The file " + path + suffix) when the reaction is Ask,
@@ -24,5 +27,8 @@ NativeString MessageFor(ConversionResult result, std::size_t fileCount, const Na
 NativeString ToNativeText(std::string_view ascii);
 
 inline constexpr std::string_view kUnknownExtensionText = "Unknown file extension.";
+// Before a batch: nothing to convert, nowhere to put it. Both front ends check these first.
 inline constexpr std::string_view kSelectFileText = "Please select a file to convert.";
 inline constexpr std::string_view kSelectFolderText = "Please select a folder to save converted files.";
+
+}  // namespace vemox

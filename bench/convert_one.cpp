@@ -13,9 +13,11 @@
 
 #include <sys/resource.h>
 
-#include "batch/converter_table.h"
+#include "engine/engine.h"
 
 namespace {
+
+using namespace vemox;
 
 class DetailObserver : public ConversionObserver {
 public:
@@ -33,15 +35,15 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::filesystem::path source = argv[1];
-    const ConverterTable converters = StandardConverters();
     const std::string extension = source.extension().string();
     if (extension != ".tsv" && extension != ".vexo") {
         std::fputs("vemox-bench-convert: the source must end in .tsv or .vexo\n", stderr);
         return 2;
     }
     DetailObserver observer;
+    FolderDestination destination(argv[2]);
     const ConversionResult result =
-        (extension == ".tsv" ? converters.tsv : converters.vexo)(source, argv[2], observer);
+        ConvertFile(extension == ".tsv" ? ExportFormat::Tsv : ExportFormat::Vexo, source, destination, observer);
     std::printf("%.*s%s%s\n", static_cast<int>(ConversionResultName(result).size()), ConversionResultName(result).data(),
                 observer.detail.empty() ? "" : ": ", observer.detail.c_str());
     const auto seconds = [](const rusage& usage) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace vemox {
+
 enum class StandardStream { Input, Output, Error };
 
 // True when the stream is an interactive terminal (a console window on Windows; the NUL device is not).
@@ -24,3 +26,5 @@ std::vector<std::string> CommandLineArguments(int argc, char** argv);
 
 // The path that an argument from CommandLineArguments names.
 std::filesystem::path PathFromArgument(const std::string& argument);
+
+}  // namespace vemox

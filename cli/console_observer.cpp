@@ -1,5 +1,7 @@
 #include "cli/console_observer.h"
 
+namespace vemox {
+
 ConsoleObserver::ConsoleObserver(std::ostream* json, ProgressLine& progress) : m_json(json), m_progress(progress) {}
 
 void ConsoleObserver::OnFileStarted(std::size_t index, std::size_t count, const std::filesystem::path& source) {
@@ -43,3 +45,5 @@ std::optional<FailureDetail> ConsoleObserver::TakeUnshownDetail() {
 void ConsoleObserver::WriteRecord() {
     if (m_json != nullptr) *m_json << JsonRecord(m_record) << '\n' << std::flush;
 }
+
+}  // namespace vemox

@@ -6,11 +6,13 @@
 #include <optional>
 #include <ostream>
 
-#include "batch/conversion_observer.h"
+#include "batch/batch_observer.h"
 #include "cli/file_record.h"
 #include "cli/progress_line.h"
 
-class ConsoleObserver : public ConversionObserver {
+namespace vemox {
+
+class ConsoleObserver final : public BatchObserver {
 public:
     // `json`: where the records go, one per line; nullptr for none.
     ConsoleObserver(std::ostream* json, ProgressLine& progress);
@@ -33,3 +35,5 @@ private:
     FileRecord m_record;
     std::optional<FailureDetail> m_unshownDetail;
 };
+
+}  // namespace vemox

@@ -3,6 +3,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+namespace vemox {
 namespace {
 
 int DescriptorOf(StandardStream stream) {
@@ -33,3 +34,5 @@ std::vector<std::string> CommandLineArguments(int argc, char** argv) {
 }
 
 std::filesystem::path PathFromArgument(const std::string& argument) { return std::filesystem::path(argument); }
+
+}  // namespace vemox

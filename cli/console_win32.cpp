@@ -10,8 +10,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "cli/wtf8.h"
+#include "platform/text_codec.h"
 
+namespace vemox {
 namespace {
 
 HANDLE HandleOf(StandardStream stream) {
@@ -59,14 +60,17 @@ std::vector<std::string> CommandLineArguments(int, char**) {
     if (wide == nullptr) return arguments;
     for (int i = 1; i < count; ++i) {
         const std::wstring_view argument(wide[i]);
-        arguments.push_back(WideToWtf8(std::u16string_view(reinterpret_cast<const char16_t*>(argument.data()),
-                                                            argument.size())));
+        // WTF-8: a name that is not valid UTF-16 still names its file when it comes back.
+        arguments.push_back(Utf16ToUtf8(
+            std::u16string_view(reinterpret_cast<const char16_t*>(argument.data()), argument.size()), true));
     }
     LocalFree(wide);
     return arguments;
 }
 
 std::filesystem::path PathFromArgument(const std::string& argument) {
-    const std::u16string wide = Wtf8ToWide(argument);
+    const std::u16string wide = Utf8ToUtf16(argument, InvalidByte::Replace, true);
     return std::filesystem::path(std::wstring(wide.begin(), wide.end()));
 }
+
+}  // namespace vemox

@@ -2,7 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/path_text.h"
+#include "platform/text_codec.h"
+
+namespace vemox {
 
 std::string FormatDetailLine(const FailureDetail& detail) {
     std::string line = "  ";
@@ -30,3 +32,5 @@ std::string JsonRecord(const FileRecord& record) {
     }
     return json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
+
+}  // namespace vemox

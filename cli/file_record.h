@@ -8,12 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "batch/conversion_result.h"
+#include "conversion/conversion_context.h"
+#include "conversion/conversion_result.h"
 
-struct FailureDetail {
-    std::uint64_t line = 0;  // 1-based; 0 when no line applies
-    std::string reason;
-};
+namespace vemox {
 
 struct FileRecord {
     std::filesystem::path source;
@@ -30,3 +28,5 @@ std::string FormatDetailLine(const FailureDetail& detail);
 // "detail" when a failed file reported why. For an unknown extension "code" is null and "result" is
 // "UnknownExtension". Paths and texts that are not valid Unicode have the bad parts replaced by U+FFFD.
 std::string JsonRecord(const FileRecord& record);
+
+}  // namespace vemox

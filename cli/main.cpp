@@ -5,6 +5,7 @@
 #include "cli/run.h"
 
 int main(int argc, char** argv) {
+    using namespace vemox;
     PrepareConsole();
     ConsoleStreams console{std::cin,
                            std::cout,

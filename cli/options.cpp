@@ -5,6 +5,7 @@
 
 #include "cli/console.h"
 
+namespace vemox {
 namespace {
 
 constexpr const char* kProgram = "vemox-convert";
@@ -70,3 +71,5 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments, bo
     parsed.options = std::move(options);
     return parsed;
 }
+
+}  // namespace vemox

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "batch/platform_operations.h"
+#include "batch/batch_prompts.h"
+
+namespace vemox {
 
 // What happens when one of several files fails with a code that the dialog asks about.
 enum class OnErrorMode { Ask, Continue, Stop };
@@ -33,3 +35,5 @@ struct ParsedCommandLine {
 
 // `arguments` excludes the program name. `inputIsTerminal` decides the default of --on-error.
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments, bool inputIsTerminal);
+
+}  // namespace vemox

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/path_text.h"
+#include "platform/text_codec.h"
 
+namespace vemox {
 namespace {
 
 // Work shorter than this shows no progress at all; after it, redraws come at most this often.
@@ -85,3 +86,5 @@ void ProgressLine::Erase() {
     m_out << '\r' << std::string(m_drawnWidth, ' ') << '\r' << std::flush;
     m_drawnWidth = 0;
 }
+
+}  // namespace vemox

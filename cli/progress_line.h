@@ -11,6 +11,8 @@
 #include <ostream>
 #include <string>
 
+namespace vemox {
+
 struct ProgressState {
     std::size_t index = 0;  // 0-based
     std::size_t count = 0;
@@ -48,3 +50,5 @@ private:
     Clock::time_point m_lastDraw{};
     std::size_t m_drawnWidth = 0;  // characters on screen; 0 when nothing is drawn
 };
+
+}  // namespace vemox

@@ -1,26 +1,15 @@
 #include "cli/run.h"
 
+#include <algorithm>
+
 #include "batch/batch_driver.h"
 #include "batch/messages.h"
 #include "cli/console_observer.h"
 #include "cli/options.h"
 #include "cli/progress_line.h"
-#include "cli/terminal_operations.h"
+#include "cli/terminal_prompts.h"
 
-namespace {
-
-// The source field as the dialog would show it: the files, blank-separated. Empty only when every
-// file argument is empty.
-NativeString SourceFieldText(const std::vector<std::filesystem::path>& sources) {
-    NativeString text;
-    for (const auto& source : sources) {
-        if (!text.empty() && !source.empty()) text += ToNativeText(" ");
-        text += source.native();
-    }
-    return text;
-}
-
-}  // namespace
+namespace vemox {
 
 int RunCommandLine(const std::vector<std::string>& arguments, const ConverterTable& converters,
                    ConsoleStreams& console) {
@@ -34,10 +23,22 @@ int RunCommandLine(const std::vector<std::string>& arguments, const ConverterTab
 
     ProgressLine progress(console.err, console.errorIsTerminal && !options.quiet, console.errorColumns);
     ConsoleObserver observer(options.json ? &console.out : nullptr, progress);
-    TerminalOperations operations(TerminalSettings{SourceFieldText(options.sources), options.destination,
-                                                   options.onError, !options.quiet, !console.errorIsTerminal},
-                                  console.in, console.err, observer);
-    BatchDriver driver(operations, converters, observer);
-    const ConvertCommandOutcome outcome = driver.RunConvertCommand(options.sources);
-    return outcome == ConvertCommandOutcome::Completed ? kExitCompleted : kExitStopped;
+    TerminalPrompts prompts(options.onError, !console.errorIsTerminal, console.in, console.err, observer);
+
+    // The dialog's checks, in its order: something to convert (a FILE that is not empty), then a folder.
+    const bool noSource = std::all_of(options.sources.begin(), options.sources.end(),
+                                      [](const std::filesystem::path& source) { return source.empty(); });
+    if (noSource || options.destination.empty()) {
+        prompts.ShowInformation(ToNativeText(noSource ? kSelectFileText : kSelectFolderText));
+        return kExitStopped;
+    }
+
+    BatchDriver driver(prompts, converters, observer);
+    const std::filesystem::path destination(options.destination);
+    const BatchOutcome outcome = driver.ConvertSelectedFiles(options.sources, [&] { return destination; });
+    if (outcome != BatchOutcome::RanThrough) return kExitStopped;
+    if (!options.quiet) console.err << "Conversion is ready" << std::endl;
+    return kExitCompleted;
 }
+
+}  // namespace vemox

@@ -1,6 +1,6 @@
 #pragma once
-// The whole run of vemox-convert behind main(): the command line, then the dialog's Convert command
-// through the batch driver, with the terminal standing in for the dialog. Returns the exit status.
+// The whole run of vemox-convert behind main(): the command line, then the batch through the batch
+// driver, with the terminal for prompts. Returns the exit status.
 
 #include <istream>
 #include <ostream>
@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "batch/converter_table.h"
+
+namespace vemox {
 
 struct ConsoleStreams {
     std::istream& in;
@@ -20,3 +22,5 @@ struct ConsoleStreams {
 
 int RunCommandLine(const std::vector<std::string>& arguments, const ConverterTable& converters,
                    ConsoleStreams& console);
+
+}  // namespace vemox

@@ -1,6 +1,7 @@
 #pragma once
-// One run of a converter on arbitrary bytes: the input becomes a source file, the converter writes into
-// the sandbox's destination, and the outcome is checked against what every conversion promises.
+// One run of a converter on arbitrary bytes, from memory into a folder in memory, checked against what
+// every conversion promises: a code it may return, a detail for every failure, whole observation files
+// under the names it reported, the files that were there before untouched, and the source unchanged.
 
 #include <algorithm>
 #include <cstddef>
@@ -10,10 +11,11 @@
 #include <string>
 #include <string_view>
 
-#include "batch/conversion_result.h"
+#include "conversion/memory_destination.h"
+#include "engine/engine.h"
 #include "fuzz/fuzz_support.h"
 
-namespace fuzzing {
+namespace vemox::fuzzing {
 
 // Files that sit in the destination from the start, under names that conversions are likely to
 // choose. A conversion must pick another name and never change them.
@@ -28,46 +30,31 @@ inline const std::set<std::string>& Bystanders() {
 
 inline constexpr std::string_view kBystanderText = "written before the conversion; must stay as it is\r\n";
 
-inline void PlaceBystanders() {
-    for (const std::string& name : Bystanders()) WriteWholeFile(Sandbox::Get().Destination() / name, kBystanderText);
-}
-
-inline void RequireBystandersIntact() {
-    for (const std::string& name : Bystanders())
-        Require(ReadWholeFile(Sandbox::Get().Destination() / name) == kBystanderText, "a file that was there changed: " + name);
-}
-
 struct ConverterPromises {
-    std::string_view extension;                      // of the source file
+    ExportFormat format;
     std::initializer_list<ConversionResult> allowed;  // the codes this converter may return
     bool atMostOneOutput;                            // one observation file per source at most
 };
 
-template <class Converter>
-void FuzzOneConversion(const std::uint8_t* data, std::size_t size, const ConverterPromises& promises) {
-    static const bool placed = (PlaceBystanders(), true);
-    (void)placed;
-    Sandbox& sandbox = Sandbox::Get();
-    const std::filesystem::path source = sandbox.WriteSource(promises.extension, data, size);
+inline void FuzzOneConversion(const std::uint8_t* data, std::size_t size, const ConverterPromises& promises) {
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    const std::string source(input);
+    MemoryDestination destination;
+    for (const std::string& name : Bystanders()) destination.Add(name, std::string(kBystanderText));
 
     RecordingObserver observer;
-    ConversionResult result;
-    {
-        Converter converter(observer);
-        result = converter.Convert(source, sandbox.Destination());
-    }
+    const ConversionResult result = ConvertBytes(promises.format, source, destination, observer);
 
     Require(std::find(promises.allowed.begin(), promises.allowed.end(), result) != promises.allowed.end(),
             "unexpected outcome code " + std::to_string(ToCode(result)));
-    if (result != ConversionResult::Converted)
-        Require(observer.failureDetails > 0, "a failure without a detail for the user");
+    if (result != ConversionResult::Converted) Require(observer.failureDetails > 0, "a failure without a detail for the user");
+    Require(observer.failureDetails <= 1, "more than one detail for one conversion");
     Require(!observer.emptyReason, "a failure detail with an empty reason");
-    const int outputs = RequireReportedOutputs(observer, Bystanders());
+    const int outputs = RequireReportedOutputs(observer, destination, Bystanders());
     if (promises.atMostOneOutput) Require(outputs <= 1, "more than one output for one source");
-    RequireBystandersIntact();
-    Require(ReadWholeFile(source) == std::string_view(reinterpret_cast<const char*>(data), size),
-            "the source file changed");
-    sandbox.EmptyDestination(Bystanders());
+    for (const std::string& name : Bystanders())
+        Require(destination.Files().at(name) == kBystanderText, "a file that was there changed: " + name);
+    Require(source == input, "the source changed");
 }
 
-}  // namespace fuzzing
+}  // namespace vemox::fuzzing

@@ -38,6 +38,7 @@ std::string Lower(std::string text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace vemox;
     using fuzzing::Require;
     const std::string path(reinterpret_cast<const char*>(data), size);
     const std::string extension = ExtensionOf(path);
@@ -48,9 +49,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(extension.find('.', 1) == std::string::npos, "an extension with two dots");
     Require(path.find(extension) != std::string::npos, "an extension that is not part of the path");
 
-    const SourceKind kind = SourceKindOf(path);
+    const std::optional<ExportFormat> format = FormatOf(path);
     const std::string lower = Lower(extension);
-    const SourceKind expected = lower == ".tsv" ? SourceKind::Tsv : lower == ".vexo" ? SourceKind::Vexo : SourceKind::Unknown;
-    Require(kind == expected, "the source kind does not follow the extension");
+    const std::optional<ExportFormat> expected = lower == ".tsv"    ? std::optional(ExportFormat::Tsv)
+                                                 : lower == ".vexo" ? std::optional(ExportFormat::Vexo)
+                                                                    : std::nullopt;
+    Require(format == expected, "the format does not follow the extension");
     return 0;
 }

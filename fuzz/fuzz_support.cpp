@@ -5,7 +5,7 @@
 #include <system_error>
 #include <unistd.h>
 
-namespace fuzzing {
+namespace vemox::fuzzing {
 
 void Require(bool condition, std::string_view what) {
     if (condition) return;
@@ -27,18 +27,10 @@ Sandbox::Sandbox() {
     std::filesystem::remove_all(m_root, error);
     std::filesystem::create_directories(m_destination, error);
     Require(!error, "cannot create the sandbox folder");
-    std::filesystem::create_directories(m_root / "source", error);
-    Require(!error, "cannot create the sandbox source folder");
     std::atexit([] {
         std::error_code ignored;
         std::filesystem::remove_all(Sandbox::Get().m_root, ignored);
     });
-}
-
-std::filesystem::path Sandbox::WriteSource(std::string_view extension, const std::uint8_t* data, std::size_t size) {
-    std::filesystem::path path = m_root / "source" / ("input" + std::string(extension));
-    WriteWholeFile(path, std::string_view(reinterpret_cast<const char*>(data), size));
-    return path;
 }
 
 void Sandbox::EmptyDestination(const std::set<std::string>& keep) {
@@ -54,7 +46,7 @@ void Sandbox::EmptyDestination(const std::set<std::string>& keep) {
 
 void RecordingObserver::OnOutputCreated(const std::filesystem::path& output) {
     ++createdCount;
-    Require(output.parent_path() == Sandbox::Get().Destination(), "an output was created outside the destination");
+    Require(!output.has_parent_path(), "an output was created outside the destination");
     createdNames.insert(output.filename().string());
 }
 
@@ -71,13 +63,6 @@ std::string ReadWholeFile(const std::filesystem::path& path) {
     for (std::size_t got; (got = std::fread(block, 1, sizeof block, file)) > 0;) bytes.append(block, got);
     std::fclose(file);
     return bytes;
-}
-
-void WriteWholeFile(const std::filesystem::path& path, std::string_view bytes) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    Require(file != nullptr, "cannot write a sandbox file");
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    Require(std::fclose(file) == 0 && written, "cannot write a sandbox file");
 }
 
 void RequireObservationLayout(std::string_view content, std::string_view name) {
@@ -108,24 +93,20 @@ void RequireObservationLayout(std::string_view content, std::string_view name) {
     Require(lineNumber >= 2, "a file without its header and opening row" + where);
 }
 
-int RequireReportedOutputs(const RecordingObserver& observer, const std::set<std::string>& keep) {
+int RequireReportedOutputs(const RecordingObserver& observer, const MemoryDestination& destination,
+                           const std::set<std::string>& keep) {
     Require(static_cast<std::size_t>(observer.createdCount) == observer.createdNames.size(),
             "the same output was reported twice");
     std::set<std::string> present;
-    std::error_code error;
-    const std::filesystem::path& folder = Sandbox::Get().Destination();
-    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        const std::string name = it->path().filename().string();
+    for (const auto& [name, content] : destination.Files()) {
         if (keep.count(name) != 0) continue;
         present.insert(name);
-        Require(it->is_regular_file(), "an output that is not a regular file: " + name);
         Require(name.rfind("Zelvan-", 0) == 0 && name.size() >= 11 && name.substr(name.size() - 4) == ".txt",
                 "an output not named Zelvan-...txt: " + name);
-        RequireObservationLayout(ReadWholeFile(it->path()), name);
+        RequireObservationLayout(content, name);
     }
-    Require(!error, "cannot list the destination folder");
     Require(present == observer.createdNames, "the files in the destination are not those reported as created");
     return static_cast<int>(present.size());
 }
 
-}  // namespace fuzzing
+}  // namespace vemox::fuzzing

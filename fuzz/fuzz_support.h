@@ -1,5 +1,5 @@
 #pragma once
-// What the fuzz targets share: a private folder per process, reused and emptied on every run, an
+// What the fuzz targets share: a private folder per process for the target that uses real files, an
 // observer that records what a converter reports, and the checks that every conversion must pass
 // whatever its input. A failed check aborts, which libFuzzer reports as a finding with its input.
 
@@ -10,23 +10,22 @@
 #include <string>
 #include <string_view>
 
-#include "batch/conversion_observer.h"
+#include "conversion/conversion_observer.h"
+#include "conversion/memory_destination.h"
 
-namespace fuzzing {
+namespace vemox::fuzzing {
 
 // Prints `what` and aborts when `condition` is false.
 void Require(bool condition, std::string_view what);
 
-// One folder per fuzzing process under the temporary folder: "source" for the input file and "out" as
-// the destination folder. Removed when the process ends normally.
+// One folder per fuzzing process under the temporary folder: "out" as the destination folder. Removed
+// when the process ends normally.
 class Sandbox {
 public:
     static Sandbox& Get();
 
     const std::filesystem::path& Root() const { return m_root; }
     const std::filesystem::path& Destination() const { return m_destination; }
-    // Writes the input to "source/input<extension>" and returns its path.
-    std::filesystem::path WriteSource(std::string_view extension, const std::uint8_t* data, std::size_t size);
     // Removes everything in the destination folder except the names in `keep`.
     void EmptyDestination(const std::set<std::string>& keep = {});
 
@@ -41,22 +40,22 @@ public:
     void OnOutputCreated(const std::filesystem::path& output) override;
     void OnFailureDetail(std::uint64_t line, std::string_view reason) override;
 
-    std::set<std::string> createdNames;  // file names reported, in the destination folder
+    std::set<std::string> createdNames;  // file names reported
     int createdCount = 0;
     int failureDetails = 0;
     bool emptyReason = false;
 };
 
 std::string ReadWholeFile(const std::filesystem::path& path);
-void WriteWholeFile(const std::filesystem::path& path, std::string_view bytes);
 
 // The layout every observation file has, finished or cut short by a failed conversion: complete CR LF
 // lines, a header of two values, the "0" row, then rows of five fields of which the third is "Start" or
 // "Stop".
 void RequireObservationLayout(std::string_view content, std::string_view name);
 
-// Checks the destination folder after a conversion: exactly the reported files (besides `keep`), each
-// named "Zelvan-...txt" and laid out as above. Returns how many outputs there are.
-int RequireReportedOutputs(const RecordingObserver& observer, const std::set<std::string>& keep);
+// Checks the destination after a conversion: exactly the reported files (besides `keep`), each named
+// "Zelvan-...txt" and laid out as above. Returns how many outputs there are.
+int RequireReportedOutputs(const RecordingObserver& observer, const MemoryDestination& destination,
+                           const std::set<std::string>& keep);
 
-}  // namespace fuzzing
+}  // namespace vemox::fuzzing

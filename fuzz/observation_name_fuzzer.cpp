@@ -11,14 +11,16 @@
 #include <string_view>
 #include <vector>
 
-#include "batch/conversion_observer.h"
+#include "conversion/conversion_context.h"
+#include "conversion/folder_destination.h"
 #include "fuzz/fuzz_support.h"
-#include "platform/path_text.h"
+#include "platform/text_codec.h"
 #include "writer/observation_name.h"
 #include "writer/observation_writer.h"
 
 namespace {
 
+using namespace vemox;
 using fuzzing::Require;
 
 constexpr std::string_view kForbidden = "/:*?\\\"<>|";
@@ -35,7 +37,7 @@ void RequireComposedName(std::string_view name, std::string_view p1, std::string
 }
 
 // Encodes UTF-16 back to UTF-8; false on an unpaired surrogate.
-bool NarrowUtf16(const std::wstring& wide, std::string& out) {
+bool NarrowUtf16(const std::u16string& wide, std::string& out) {
     for (std::size_t i = 0; i < wide.size(); ++i) {
         char32_t code = static_cast<char32_t>(wide[i]);
         if (code >= 0xD800 && code <= 0xDBFF) {
@@ -50,7 +52,7 @@ bool NarrowUtf16(const std::wstring& wide, std::string& out) {
 }
 
 void RequireWidening(std::string_view name) {
-    const std::wstring wide = WidenNameBytes(name);
+    const std::u16string wide = Utf8ToUtf16(name, InvalidByte::Windows1252);
     Require(wide.size() <= name.size(), "widening made more units than bytes");
     std::string narrow;
     Require(NarrowUtf16(wide, narrow), "widening made an unpaired surrogate");
@@ -93,17 +95,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bool first = false;
     bool second = false;
     {
-        CDorviObservationWriter writer(created);
-        first = writer.OpenFile(sandbox.Destination(), p1, p2, p3);
+        ConversionContext context(created);
+        FolderDestination destination(sandbox.Destination());
+        CDorviObservationWriter writer(context);
+        first = writer.OpenFile(destination, p1, p2, p3);
         const bool representable = name.find('\0') == std::string::npos;
         if (!representable) Require(!first, "a name with a NUL byte was created");
         if (representable && name.size() + 4 <= kLongestFileName) Require(first, "a valid name could not be created");
         if (first) {
-            writer.WriteHeader(p2, field);
-            writer.WriteRow("0", "", "", "", "");
+            writer.WriteOpening(p2, field);
             writer.WriteStart(field, p1, p3, field);
         }
-        second = writer.OpenFile(sandbox.Destination(), p1, p2, p3);
+        second = writer.OpenFile(destination, p1, p2, p3);
         if (first && name.size() + 7 <= kLongestFileName) Require(second, "the numbered name could not be created");
         if (second) writer.WriteStop(p3, p2, p1, "");
         Require(writer.Close(), "writing into the sandbox failed");

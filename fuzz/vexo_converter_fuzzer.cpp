@@ -1,14 +1,13 @@
 // The ".vexo" converter on arbitrary bytes.
 
 #include "fuzz/converter_fuzzing.h"
-#include "sectioned/vexo_converter.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    using R = ConversionResult;
+    using R = vemox::ConversionResult;
     // CannotOpen stays possible: a row section whose column line and table are both empty.
-    fuzzing::FuzzOneConversion<CDorviVexoConverter>(
+    vemox::fuzzing::FuzzOneConversion(
         data, size,
-        {".vexo",
+        {vemox::ExportFormat::Vexo,
          {R::Converted, R::CannotOpen, R::InvalidHeader, R::CannotCreateTarget, R::MissingRequiredData,
           R::MalformedContent},
          true});

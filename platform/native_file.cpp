@@ -3,7 +3,7 @@
 
 #include <utility>
 
-namespace platform {
+namespace vemox {
 
 NativeFile::~NativeFile() { Close(); }
 
@@ -22,4 +22,4 @@ NativeFile& NativeFile::operator=(NativeFile&& other) noexcept {
     return *this;
 }
 
-}  // namespace platform
+}  // namespace vemox

@@ -8,8 +8,9 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
-namespace platform {
+namespace vemox {
 
 class NativeFile {
 public:
@@ -51,7 +52,9 @@ private:
     std::string m_lastError;
 };
 
-// The separator that joins a folder and a file name: the backslash on Windows, the slash elsewhere.
-std::filesystem::path::value_type PreferredSeparator();
+// `folder`, the system's separator (the backslash on Windows, the slash elsewhere) and the file name
+// `nameBytes`, joined as they stand. POSIX names are bytes and pass through unchanged; on Windows the
+// bytes are decoded as UTF-8 where they form it and as Windows-1252 elsewhere.
+std::filesystem::path JoinFileName(const std::filesystem::path& folder, std::string_view nameBytes);
 
-}  // namespace platform
+}  // namespace vemox

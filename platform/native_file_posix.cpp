@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace platform {
+namespace vemox {
 namespace {
 
 std::string ErrnoText(int error) { return std::strerror(error); }
@@ -92,6 +92,11 @@ bool NativeFile::Close() {
     return true;
 }
 
-std::filesystem::path::value_type PreferredSeparator() { return '/'; }
+std::filesystem::path JoinFileName(const std::filesystem::path& folder, std::string_view nameBytes) {
+    std::string joined = folder.native();
+    joined += '/';
+    joined += nameBytes;
+    return std::filesystem::path(std::move(joined));
+}
 
-}  // namespace platform
+}  // namespace vemox

@@ -2,7 +2,9 @@
 
 #include <windows.h>
 
-namespace platform {
+#include "platform/text_codec.h"
+
+namespace vemox {
 namespace {
 
 HANDLE AsHandle(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
@@ -103,6 +105,12 @@ bool NativeFile::Close() {
     return true;
 }
 
-std::filesystem::path::value_type PreferredSeparator() { return L'\\'; }
+std::filesystem::path JoinFileName(const std::filesystem::path& folder, std::string_view nameBytes) {
+    std::wstring joined = folder.native();
+    joined += L'\\';
+    const std::u16string name = Utf8ToUtf16(nameBytes, InvalidByte::Windows1252);
+    joined.append(name.begin(), name.end());
+    return std::filesystem::path(std::move(joined));
+}
 
-}  // namespace platform
+}  // namespace vemox

@@ -3,20 +3,24 @@
 #include <cstddef>
 #include <limits>
 
+#include "conversion/text_bytes.h"
+
+namespace vemox {
+
 NumberReading ReadDecimalNumber(std::string_view text, std::uint64_t& value) {
     std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
+    while (i < text.size() && IsCWhiteSpace(text[i])) ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
         negative = text[i] == '-';
         ++i;
     }
-    if (i == text.size() || text[i] < '0' || text[i] > '9') return NumberReading::NoDigit;
+    if (i == text.size() || !IsDecimalDigit(text[i])) return NumberReading::NoDigit;
 
     constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
     std::uint64_t number = 0;
     bool tooLarge = false;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    for (; i < text.size() && IsDecimalDigit(text[i]); ++i) {
         const auto digit = static_cast<std::uint64_t>(text[i] - '0');
         if (number > (kMax - digit) / 10) tooLarge = true;
         number = number * 10 + digit;
@@ -25,3 +29,5 @@ NumberReading ReadDecimalNumber(std::string_view text, std::uint64_t& value) {
     value = negative ? 0 - number : number;
     return NumberReading::Read;
 }
+
+}  // namespace vemox

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace vemox {
+
 enum class NumberReading {
     Read,
     NoDigit,   // nothing, or no digit after the white space and the sign
@@ -13,3 +15,5 @@ enum class NumberReading {
 };
 
 NumberReading ReadDecimalNumber(std::string_view text, std::uint64_t& value);
+
+}  // namespace vemox

@@ -13,7 +13,12 @@
 #include "sectioned/vexo_converter.h"
 #include "writer/observation_writer.h"
 
+namespace vemox {
 namespace {
+
+// Event rows are mapped, and marks written, in batches of this many between two looks at the cancel
+// token: a few milliseconds of work.
+constexpr std::size_t kMarksBetweenCancelChecks = 4096;
 
 // Where the columns that the conversion reads stand in the "[Event]" column line, found once.
 struct EventColumns {
@@ -77,17 +82,17 @@ ConversionResult CDorviVexoConverter::FailRow(ConversionResult result, const Exp
                                               const RowStore::Row& row, std::string_view what) {
     const std::string tag(TagOf(section));
     if (result == ConversionResult::CannotOpen)
-        return Fail(result, row.line, "the \"" + tag + "\" column line is empty, yet the section has rows");
+        return m_context.Fail(result, row.line, "the \"" + tag + "\" column line is empty, yet the section has rows");
     const auto fields = static_cast<std::size_t>(std::count(row.text.begin(), row.text.end(), '\t')) + 1;
-    return Fail(result, row.line,
+    return m_context.Fail(result, row.line,
                 std::string(what) + " has " + std::to_string(fields) + (fields == 1 ? " field" : " fields") +
                     "; the \"" + tag + "\" column line names " + std::to_string(section.columnIds.size()));
 }
 
-ConversionResult CDorviVexoConverter::ConvertEvents(const std::filesystem::path& destination) {
+ConversionResult CDorviVexoConverter::ConvertEvents(Destination& destination) {
     RowStore::Row recordingRow;
     if (!m_recording.rows.Rows().Next(recordingRow))
-        return Fail(ConversionResult::MissingRequiredData, 0, "the file has no \"[Recording]\" row");
+        return m_context.Fail(ConversionResult::MissingRequiredData, 0, "the file has no \"[Recording]\" row");
     RowValues recordingValues;
     ConversionResult result = MapRow(recordingRow.text, m_recording.columnIds, recordingValues);
     if (result != ConversionResult::Converted) return FailRow(result, m_recording, recordingRow, "recording row");
@@ -100,11 +105,10 @@ ConversionResult CDorviVexoConverter::ConvertEvents(const std::filesystem::path&
     const std::string_view recordingDate = text("RecordingDate", "1970-01-01");
     const std::string_view startTime = text("RecordingStartTime", "00:00:00.000");
 
-    CDorviObservationWriter writer(m_observer);
+    CDorviObservationWriter writer(m_context);
     if (!writer.OpenFile(destination, projectName, recordingDate, recordingName))
-        return Fail(ConversionResult::CannotCreateTarget, 0, writer.FailureReason());
-    writer.WriteHeader(recordingDate, startTime);
-    writer.WriteRow("0", "", "", "", "");
+        return m_context.Fail(ConversionResult::CannotCreateTarget, 0, writer.FailureReason());
+    writer.WriteOpening(recordingDate, startTime);
 
     // Every row is mapped (a bad one fails the file before any mark is written); accepted rows add
     // two marks each.
@@ -115,7 +119,8 @@ ConversionResult CDorviVexoConverter::ConvertEvents(const std::filesystem::path&
     RowValues eventValues;
     RowStore::Cursor rows = m_event.rows.Rows();
     RowStore::Row row;
-    while (rows.Next(row)) {
+    for (std::size_t mapped = 1; rows.Next(row); ++mapped) {
+        if (mapped % kMarksBetweenCancelChecks == 0 && m_context.CheckCancelled()) return ConversionResult::Cancelled;
         result = MapRow(row.text, m_event.columnIds, eventValues);
         if (result != ConversionResult::Converted) return FailRow(result, m_event, row, "event row");
         if (!IsAccepted(eventValues, columns)) continue;
@@ -125,26 +130,31 @@ ConversionResult CDorviVexoConverter::ConvertEvents(const std::filesystem::path&
             UnreadableNumber(columns.timestamp, "RecordingTimestamp", eventValues.At(columns.timestamp), start);
         if (unreadable.empty())
             unreadable = UnreadableNumber(columns.duration, "Duration", eventValues.At(columns.duration), duration);
-        if (!unreadable.empty()) return Fail(ConversionResult::MalformedContent, row.line, std::move(unreadable));
+        if (!unreadable.empty()) return m_context.Fail(ConversionResult::MalformedContent, row.line, std::move(unreadable));
         if (!timestampInMs) start /= 1000;
         timeline.PushBack(TimelineEntry::Start(start, row.offset));
         timeline.PushBack(TimelineEntry::Stop(start + duration, row.offset));
     }
 
+    if (m_context.CheckCancelled()) return ConversionResult::Cancelled;
     SortTimeline(timeline.begin(), timeline.end());
     MarkTexts texts;
     char timeText[24];
+    std::size_t written = 0;
     for (const TimelineEntry& mark : timeline) {
+        if (++written % kMarksBetweenCancelChecks == 0 && m_context.CheckCancelled()) return ConversionResult::Cancelled;
         MapRow(m_event.rows.RowAt(mark.RowOffset()), m_event.columnIds, eventValues);
         ComposeMarkTexts(eventValues, columns, texts);
-        const std::to_chars_result written = std::to_chars(timeText, timeText + sizeof timeText, mark.time);
-        const std::string_view time(timeText, static_cast<std::size_t>(written.ptr - timeText));
+        const std::to_chars_result digits = std::to_chars(timeText, timeText + sizeof timeText, mark.time);
+        const std::string_view time(timeText, static_cast<std::size_t>(digits.ptr - timeText));
         if (mark.IsStart())
             writer.WriteStart(time, texts.name, texts.media, texts.point);
         else
             writer.WriteStop(time, texts.name, texts.media, texts.point);
         if (writer.HasFailed()) break;  // the disk is full or gone: no use writing on
     }
-    if (!writer.Close()) return Fail(ConversionResult::CannotCreateTarget, 0, writer.FailureReason());
+    if (!writer.Close()) return m_context.Fail(ConversionResult::CannotCreateTarget, 0, writer.FailureReason());
     return ConversionResult::Converted;
 }
+
+}  // namespace vemox

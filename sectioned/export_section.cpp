@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace vemox {
+
 void RowStore::Keep(std::string_view row, std::uint64_t lineNumber) {
     if (m_runs.empty() || lineNumber != m_nextLine) m_runs.push_back(Run{m_bytes.Size(), lineNumber});
     m_nextLine = lineNumber + 1;
@@ -30,3 +32,5 @@ bool RowStore::Cursor::Next(Row& row) {
     m_offset += row.text.size() + 1;
     return true;
 }
+
+}  // namespace vemox

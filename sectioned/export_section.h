@@ -12,6 +12,8 @@
 
 #include "sectioned/growable_buffer.h"
 
+namespace vemox {
+
 // One row of a column-information table, without its ID (the ID is the key it is stored under).
 struct ColumnInfo {
     std::string userFriendlyName;
@@ -62,8 +64,6 @@ public:
     Cursor Rows() const { return Cursor(*this); }
     // The kept row that starts at `offset`.
     std::string_view RowAt(std::uint64_t offset) const;
-    // Bytes held for the kept rows.
-    std::uint64_t StoredBytes() const { return m_bytes.Size(); }
 
 private:
     // Rows from consecutive source lines form a run, so that one line number per run suffices.
@@ -89,3 +89,5 @@ struct ExportSection {
     std::vector<std::string> columnIds;                          // the column line, in line order
     RowStore rows;                                               // in file order, unsplit
 };
+
+}  // namespace vemox

@@ -10,6 +10,8 @@
 #include <new>
 #include <type_traits>
 
+namespace vemox {
+
 template <class T>
 class GrowableBuffer {
     static_assert(std::is_trivially_copyable_v<T>, "values are moved with realloc");
@@ -62,3 +64,5 @@ private:
     std::size_t m_size = 0;
     std::size_t m_capacity = 0;
 };
+
+}  // namespace vemox

@@ -2,18 +2,9 @@
 
 #include <cstring>
 
-namespace {
+#include "conversion/text_bytes.h"
 
-bool IsCWhiteSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-}  // namespace
-
-bool IsBlankLine(std::string_view line) {
-    for (const char c : line)
-        if (!IsCWhiteSpace(c)) return false;
-    return true;
-}
+namespace vemox {
 
 bool IsVersionLine(std::string_view line) {
     constexpr std::string_view kPrefix = "Version\t";
@@ -25,9 +16,9 @@ bool IsVersionLine(std::string_view line) {
     const std::size_t size = rest.size();
     if (size < 3) return false;
     std::size_t leading = 0;  // length of the leading digit run
-    while (leading < size && IsDigit(rest[leading])) ++leading;
+    while (leading < size && IsDecimalDigit(rest[leading])) ++leading;
     std::size_t trailingStart = size;  // start of the trailing digit run
-    while (trailingStart > 0 && IsDigit(rest[trailingStart - 1])) --trailingStart;
+    while (trailingStart > 0 && IsDecimalDigit(rest[trailingStart - 1])) --trailingStart;
     const std::size_t lowest = trailingStart > 1 ? trailingStart - 1 : 1;
     const std::size_t highest = leading < size - 2 ? leading : size - 2;
     if (lowest > highest) return false;
@@ -71,3 +62,5 @@ std::string QuoteForDetail(std::string_view line, std::size_t maxBytes) {
     if (line.size() > maxBytes) quoted += " (" + std::to_string(line.size()) + " bytes)";
     return quoted;
 }
+
+}  // namespace vemox

@@ -9,8 +9,9 @@
 #include <string>
 #include <string_view>
 
-// Empty, or only C-locale white space (blank, TAB, LF, VT, FF, CR).
-bool IsBlankLine(std::string_view line);
+#include "conversion/text_bytes.h"
+
+namespace vemox {
 
 // The whole line matches "Version\t([0-9]+).([0-9]+)".
 bool IsVersionLine(std::string_view line);
@@ -27,3 +28,5 @@ std::optional<ColumnInfoFields> MatchColumnInfoLine(std::string_view line);
 // outside 0x20..0x7E as \xNN, and a backslash or double quote preceded by a backslash, so that the
 // detail stays one readable, unambiguous line.
 std::string QuoteForDetail(std::string_view line, std::size_t maxBytes = 60);
+
+}  // namespace vemox

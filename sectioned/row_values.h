@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+namespace vemox {
+
 class RowValues {
 public:
     static constexpr std::size_t kNoColumn = static_cast<std::size_t>(-1);
@@ -32,3 +34,5 @@ private:
     std::vector<std::string_view> m_fields;
     std::vector<std::string_view> m_spare;  // split into first, so a failed mapping leaves m_fields alone
 };
+
+}  // namespace vemox

@@ -10,6 +10,8 @@
 
 #include "sectioned/growable_buffer.h"
 
+namespace vemox {
+
 struct TimelineEntry {
     std::uint64_t time;
     // The row's offset in the event row store, times two, plus one for a "Stop" mark.
@@ -52,3 +54,5 @@ inline void SortTimeline(TimelineEntry* begin, TimelineEntry* end) {
     }
     if (from != begin) std::copy(from, from + count, begin);
 }
+
+}  // namespace vemox

@@ -1,14 +1,14 @@
 #include "sectioned/vexo_converter.h"
 
 #include <algorithm>
-#include <exception>
-#include <new>
 #include <optional>
 #include <string>
 
 #include "sectioned/line_patterns.h"
+#include "writer/field_cursor.h"
 #include "writer/line_reader.h"
 
+namespace vemox {
 namespace {
 
 constexpr std::string_view kHeaderTag = "[VemoxArgentDataExport]";
@@ -25,35 +25,22 @@ std::string Count(std::size_t count, std::string_view singular, std::string_view
 
 }  // namespace
 
-CDorviVexoConverter::CDorviVexoConverter(ConversionObserver& observer) : m_observer(observer) {}
+CDorviVexoConverter::CDorviVexoConverter(ConversionContext& context) : m_context(context) {}
 
-ConversionResult CDorviVexoConverter::Convert(const std::filesystem::path& source,
-                                              const std::filesystem::path& destination) {
-    ConversionResult result = ConversionResult::Converted;
-    try {
-        result = ReadSource(source);
-        if (result == ConversionResult::Converted) result = ConvertEvents(destination);
-    } catch (const std::bad_alloc&) {
-        m_observer.OnFailureDetail(m_lineOfLastRead, "not enough memory to convert this file");
-        return ConversionResult::MalformedContent;
-    } catch (const std::exception& error) {
-        m_observer.OnFailureDetail(m_lineOfLastRead, error.what());
-        return ConversionResult::MalformedContent;
-    }
-    if (result != ConversionResult::Converted) m_observer.OnFailureDetail(m_failureLine, m_failureReason);
-    return result;
+ConversionResult CDorviVexoConverter::Convert(ByteSource& source, Destination& destination) {
+    const ConversionResult result = ReadSource(source);
+    if (result != ConversionResult::Converted) return result;
+    return ConvertEvents(destination);
 }
 
-ConversionResult CDorviVexoConverter::ReadSource(const std::filesystem::path& source) {
-    LineReader reader(m_observer);
-    if (!reader.Open(source)) return Fail(ConversionResult::CannotOpen, 0, "cannot open the file: " + reader.LastError());
-    SkipToPrintable(reader);
+ConversionResult CDorviVexoConverter::ReadSource(ByteSource& source) {
+    LineReader reader(source, m_context);
+    reader.SkipToPrintable();
     ConversionResult result = CheckHeader(reader);
     if (result == ConversionResult::Converted) result = ReadSections(reader);
-    // Data cut short by a read error must not pass for a complete file, whatever it looked like.
-    if (reader.ReadFailed())
-        return Fail(ConversionResult::CannotOpen, reader.LineNumber(),
-                    "the file could not be read to its end: " + reader.ReadFailureReason());
+    // Data cut short (a read error, a cancel) must not pass for a complete file, whatever it looked like.
+    if (const ConversionResult read = CheckSourceComplete(reader, m_context); read != ConversionResult::Converted)
+        return read;
     return result;
 }
 
@@ -61,12 +48,6 @@ bool CDorviVexoConverter::ReadNextLine(LineReader& source, std::string_view& lin
     const bool gotLine = source.ReadLine(line);
     m_lineOfLastRead = gotLine ? source.LineNumber() : source.LineNumber() + 1;
     return gotLine;
-}
-
-ConversionResult CDorviVexoConverter::Fail(ConversionResult result, std::uint64_t line, std::string reason) {
-    m_failureLine = line;
-    m_failureReason = std::move(reason);
-    return result;
 }
 
 std::string_view CDorviVexoConverter::TagOf(const ExportSection& section) const {
@@ -80,18 +61,18 @@ ConversionResult CDorviVexoConverter::CheckHeader(LineReader& source) {
     std::string_view line;
     bool gotLine = ReadNextLine(source, line);
     if (line != kHeaderTag)
-        return Fail(ConversionResult::InvalidHeader, m_lineOfLastRead,
+        return m_context.Fail(ConversionResult::InvalidHeader, m_lineOfLastRead,
                     "line 1 is not the header tag (expected \"[VemoxArgentDataExport]\", " + Found(gotLine, line) + ")");
     gotLine = ReadNextLine(source, line);
     if (!IsVersionLine(line))
-        return Fail(ConversionResult::InvalidHeader, m_lineOfLastRead,
+        return m_context.Fail(ConversionResult::InvalidHeader, m_lineOfLastRead,
                     "line 2 is not a version line (expected \"Version<TAB>n.n\", " + Found(gotLine, line) + ")");
     return ConversionResult::Converted;
 }
 
 ConversionResult CDorviVexoConverter::ReadSections(LineReader& source) {
     if (source.AtEnd())
-        return Fail(ConversionResult::MissingRequiredData, m_lineOfLastRead,
+        return m_context.Fail(ConversionResult::MissingRequiredData, m_lineOfLastRead,
                     "the file ends with the version line, without a line break, and holds no section");
 
     struct Tag {
@@ -118,7 +99,7 @@ ConversionResult CDorviVexoConverter::ReadSections(LineReader& source) {
         }
         if (tag == nullptr) {
             if (IsBlankLine(line)) continue;
-            return Fail(ConversionResult::MalformedContent, m_lineOfLastRead,
+            return m_context.Fail(ConversionResult::MalformedContent, m_lineOfLastRead,
                         "line " + std::to_string(m_lineOfLastRead) + " is neither blank nor a section tag (found " +
                             QuoteForDetail(line) + ")");
         }
@@ -127,7 +108,7 @@ ConversionResult CDorviVexoConverter::ReadSections(LineReader& source) {
             tag->isColumnInfo ? ReadColumnInfo(source, *tag->section) : ReadSectionRows(source, *tag->section);
         if (result == ConversionResult::Converted && tag->section == &m_recording && !tag->isColumnInfo &&
             m_recording.rows.Empty())
-            return Fail(ConversionResult::MissingRequiredData, tagLine,
+            return m_context.Fail(ConversionResult::MissingRequiredData, tagLine,
                         "the \"[Recording]\" section at line " + std::to_string(tagLine) + " has no rows");
         if (result != ConversionResult::Converted) return result;
     }
@@ -141,7 +122,7 @@ ConversionResult CDorviVexoConverter::ReadColumnInfo(LineReader& source, ExportS
     std::string_view line;
     const bool gotLine = ReadNextLine(source, line);
     if (line != kColumnInfoHeader)
-        return Fail(ConversionResult::InvalidHeader, m_lineOfLastRead,
+        return m_context.Fail(ConversionResult::InvalidHeader, m_lineOfLastRead,
                     "line " + std::to_string(m_lineOfLastRead) + " after \"" + infoTag +
                         "\" is not the column-information header (expected \"ID<TAB>USER_FRIENDLY_NAME<TAB>"
                         "DATA_TYPE<TAB>UNIT<TAB>SENSOR<TAB>COORDINATE_SYSTEM<TAB>DESCRIPTION\", " +
@@ -159,7 +140,7 @@ ConversionResult CDorviVexoConverter::ReadColumnInfo(LineReader& source, ExportS
                 const auto tabs = static_cast<std::size_t>(std::count(line.begin(), line.end(), '\t'));
                 reason += "has " + Count(tabs, "tab", "tabs") + "; a column description needs at least 6";
             }
-            return Fail(ConversionResult::MalformedContent, m_lineOfLastRead, reason + " (" + Found(true, line) + ")");
+            return m_context.Fail(ConversionResult::MalformedContent, m_lineOfLastRead, reason + " (" + Found(true, line) + ")");
         }
         ColumnInfo& info = section.columnInfos[std::string(match->id)];
         info.userFriendlyName.assign(match->fields[0]);
@@ -183,12 +164,12 @@ ConversionResult CDorviVexoConverter::ReadSectionRows(LineReader& source, Export
     std::vector<std::string_view> ids;
     SplitFields(line, ids);
     if (ids.size() != section.columnInfos.size())
-        return Fail(ConversionResult::MalformedContent, columnLine,
+        return m_context.Fail(ConversionResult::MalformedContent, columnLine,
                     "the \"" + std::string(tag) + "\" column line names " + Count(ids.size(), "column", "columns") +
                         "; \"" + infoTag + "\" describes " + std::to_string(section.columnInfos.size()));
     for (const std::string_view id : ids) {
         if (section.columnInfos.find(id) == section.columnInfos.end())
-            return Fail(ConversionResult::MalformedContent, columnLine,
+            return m_context.Fail(ConversionResult::MalformedContent, columnLine,
                         "the \"" + std::string(tag) + "\" column line names " + QuoteForDetail(id) + ", which \"" +
                             infoTag + "\" does not describe");
     }
@@ -208,3 +189,5 @@ ConversionResult CDorviVexoConverter::ReadSectionRows(LineReader& source, Export
     m_lineOfLastRead = source.LineNumber();
     return ConversionResult::Converted;
 }
+
+}  // namespace vemox

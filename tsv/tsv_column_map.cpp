@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+namespace vemox {
 namespace {
 
 // Where an entry for `index` is or would go in a list sorted by index.
@@ -61,3 +62,5 @@ TsvColumnRole TsvColumnMap::RoleOf(std::int32_t index) const {
     const RoleColumn* column = FindRole(index);
     return column != nullptr ? column->role : TsvColumnRole::Recording;
 }
+
+}  // namespace vemox

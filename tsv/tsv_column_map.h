@@ -11,6 +11,8 @@
 
 #include "tsv/tsv_dialect.h"
 
+namespace vemox {
+
 class TsvColumnMap {
 public:
     struct AoiColumn {
@@ -50,3 +52,5 @@ private:
     std::vector<RoleColumn> m_roleColumns;
     std::string m_names;
 };
+
+}  // namespace vemox

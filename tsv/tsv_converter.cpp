@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/path_text.h"
-#include "tsv/field_cursor.h"
 #include "tsv/tsv_row_scan.h"
+#include "writer/field_cursor.h"
 #include "writer/line_reader.h"
 
+namespace vemox {
 namespace {
 
 std::string Quoted(std::string_view text) {
@@ -19,57 +19,40 @@ std::string Quoted(std::string_view text) {
 
 }  // namespace
 
-CDorviTsvConverter::CDorviTsvConverter(ConversionObserver& observer) : m_observer(observer), m_writer(observer) {}
-
-ConversionResult CDorviTsvConverter::Fail(std::uint64_t line, ConversionResult result, std::string_view reason) {
-    m_observer.OnFailureDetail(line, reason);
-    return result;
-}
-
-ConversionResult CDorviTsvConverter::FailRead(const LineReader& reader) {
-    return Fail(reader.LineNumber(), ConversionResult::CannotOpen,
-                "the file could not be read to its end: " + reader.ReadFailureReason());
-}
+CDorviTsvConverter::CDorviTsvConverter(ConversionContext& context) : m_context(context), m_writer(context) {}
 
 ConversionResult CDorviTsvConverter::FailWrite(std::uint64_t line) {
     m_writer.Close();
-    return Fail(line, ConversionResult::CannotCreateTarget, m_writer.FailureReason());
+    return m_context.Fail(ConversionResult::CannotCreateTarget, line, m_writer.FailureReason());
 }
 
-ConversionResult CDorviTsvConverter::Convert(const std::filesystem::path& source,
-                                             const std::filesystem::path& destination) {
-    LineReader reader(m_observer);
-    if (!reader.Open(source)) {
-        return Fail(0, ConversionResult::CannotOpen, "cannot open " + PathToUtf8(source) + ": " + reader.LastError());
-    }
+ConversionResult CDorviTsvConverter::Convert(ByteSource& source, Destination& destination) {
+    LineReader reader(source, m_context);
     const ConversionResult header = ReadHeader(reader);
     if (header != ConversionResult::Converted) return header;
     return ConvertRows(reader, destination);
 }
 
 ConversionResult CDorviTsvConverter::ReadHeader(LineReader& reader) {
-    ClearColumnMaps();
+    m_columns.Clear();
     std::string_view line;
-    if (!SkipToPrintable(reader)) {
-        if (reader.ReadFailed()) return FailRead(reader);
-        // The header was due on the line after the ones passed over.
-        return Fail(reader.LineNumber() + 1, ConversionResult::NotRecognizable,
-                    "the file holds no printable character");
-    }
-    reader.ReadLine(line);
-    if (reader.ReadFailed()) return FailRead(reader);
+    const bool printable = reader.SkipToPrintable();
+    if (printable) reader.ReadLine(line);
+    if (const ConversionResult read = CheckSourceComplete(reader, m_context); read != ConversionResult::Converted)
+        return read;
+    // The header was due on the line after the ones passed over.
+    if (!printable)
+        return m_context.Fail(ConversionResult::NotRecognizable, reader.LineNumber() + 1,
+                              "the file holds no printable character");
     const std::uint64_t lineNumber = reader.LineNumber();
 
     const TsvDialect dialect = RecogniseDialect(line);
     if (dialect == TsvDialect::None) {
-        return Fail(lineNumber, ConversionResult::NotRecognizable,
+        return m_context.Fail(ConversionResult::NotRecognizable, lineNumber,
                     "the header line contains neither \"RecordingName\" nor \"Recording name\"");
     }
     m_dialect = dialect;
     const TsvDialectNames& names = NamesOf(dialect);
-    for (std::size_t role = 0; role < kTsvRoleCount; ++role) {
-        m_roleByName.emplace(names.roleNames[role], static_cast<TsvColumnRole>(role));
-    }
     const std::string_view recordingName = names.RoleName(TsvColumnRole::Recording);
     const std::string_view timestampName = names.RoleName(TsvColumnRole::Timestamp);
     const std::string_view prefix = names.aoiPrefix;
@@ -85,11 +68,11 @@ ConversionResult CDorviTsvConverter::ReadHeader(LineReader& reader) {
     for (std::int64_t k = 0; k <= INT32_MAX && cursor.MoveTo(static_cast<std::size_t>(k)); ++k) {
         const std::string_view field = cursor.Field();
         const auto index = static_cast<std::int32_t>(k);
-        if (const auto role = m_roleByName.find(field); role != m_roleByName.end()) AddRoleColumn(index, role->second);
+        if (const std::optional<TsvColumnRole> role = names.RoleNamed(field)) m_columns.AddRoleColumn(index, *role);
         if (field == recordingName) ++recordingCount;
         if (field == timestampName) ++timestampCount;
         if (field.size() >= prefix.size() + suffix.size() && field.starts_with(prefix) && field.ends_with(suffix)) {
-            AddAoiColumn(index, field.substr(prefix.size(), field.size() - prefix.size() - suffix.size()));
+            m_columns.AddAoiColumn(index, field.substr(prefix.size(), field.size() - prefix.size() - suffix.size()));
             if (firstAoiColumn < 0) {
                 firstAoiColumn = k;
                 requiredAtFirstAoi = recordingCount + timestampCount;
@@ -100,7 +83,7 @@ ConversionResult CDorviTsvConverter::ReadHeader(LineReader& reader) {
 
     if (firstAoiColumn < 0) {
         const std::string pattern = std::string(prefix) + "<name>" + std::string(suffix);
-        return Fail(lineNumber, ConversionResult::NoAreaOfInterest,
+        return m_context.Fail(ConversionResult::NoAreaOfInterest, lineNumber,
                     "the header has no AOI-hit column (" + Quoted(pattern) + ")");
     }
     if (recordingCount + timestampCount < 2) {
@@ -108,17 +91,17 @@ ConversionResult CDorviTsvConverter::ReadHeader(LineReader& reader) {
         if (recordingCount == 0) missing = Quoted(recordingName);
         if (recordingCount == 0 && timestampCount == 0) missing += " and ";
         if (timestampCount == 0) missing += Quoted(timestampName);
-        return Fail(lineNumber, ConversionResult::MissingRequiredColumns,
+        return m_context.Fail(ConversionResult::MissingRequiredColumns, lineNumber,
                     "the header has AOI-hit columns but lacks " + missing);
     }
     if (complete) return ConversionResult::Converted;
-    return Fail(lineNumber, ConversionResult::InvalidHeader,
+    return m_context.Fail(ConversionResult::InvalidHeader, lineNumber,
                 std::to_string(requiredAtFirstAoi) + " columns named " + Quoted(recordingName) + " or " +
                     Quoted(timestampName) + " come before the first AOI-hit column (column " +
                     std::to_string(firstAoiColumn + 1) + "); expected 2");
 }
 
-ConversionResult CDorviTsvConverter::ConvertRows(LineReader& reader, const std::filesystem::path& destination) {
+ConversionResult CDorviTsvConverter::ConvertRows(LineReader& reader, Destination& destination) {
     TsvRowScan scan(m_columns);
     const std::string& project = scan.Value(TsvColumnRole::Project);
     const std::string& date = scan.Value(TsvColumnRole::Date);
@@ -132,8 +115,7 @@ ConversionResult CDorviTsvConverter::ConvertRows(LineReader& reader, const std::
         scan.ScanRow(row);
         if (scan.RecordingChanged()) {
             if (!m_writer.OpenFile(destination, project, date, recording)) return FailWrite(reader.LineNumber());
-            m_writer.WriteHeader(date, startTime);
-            m_writer.WriteRow("0", "", "", "", "");
+            m_writer.WriteOpening(date, startTime);
         }
         // Before the first file is open there is nowhere to write a change to.
         if (m_writer.IsOpen()) {
@@ -148,6 +130,7 @@ ConversionResult CDorviTsvConverter::ConvertRows(LineReader& reader, const std::
         if (m_writer.HasFailed()) return FailWrite(reader.LineNumber());
     }
     if (!m_writer.Close()) return FailWrite(reader.LineNumber());
-    if (reader.ReadFailed()) return FailRead(reader);
-    return ConversionResult::Converted;
+    return CheckSourceComplete(reader, m_context);
 }
+
+}  // namespace vemox

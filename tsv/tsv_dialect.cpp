@@ -1,5 +1,6 @@
 #include "tsv/tsv_dialect.h"
 
+namespace vemox {
 namespace {
 
 constexpr TsvDialectNames kCompactNames{
@@ -31,3 +32,5 @@ TsvDialect RecogniseDialect(std::string_view headerLine) {
     }
     return TsvDialect::None;
 }
+
+}  // namespace vemox

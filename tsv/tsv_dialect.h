@@ -4,7 +4,10 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
+
+namespace vemox {
 
 // What a mapped column holds. The values index the role values of the row scan.
 enum class TsvColumnRole : std::int32_t {
@@ -30,6 +33,12 @@ struct TsvDialectNames {
     std::string_view aoiSuffix;
 
     std::string_view RoleName(TsvColumnRole role) const { return roleNames[static_cast<std::size_t>(role)]; }
+    // The role whose name `field` is, exactly; none for any other field.
+    std::optional<TsvColumnRole> RoleNamed(std::string_view field) const {
+        for (std::size_t role = 0; role < kTsvRoleCount; ++role)
+            if (roleNames[role] == field) return static_cast<TsvColumnRole>(role);
+        return std::nullopt;
+    }
 };
 
 // The names of `dialect`, which must be Compact or Spaced.
@@ -38,3 +47,5 @@ const TsvDialectNames& NamesOf(TsvDialect dialect);
 // By plain substring search over the whole header line: "RecordingName" anywhere makes it compact,
 // otherwise "Recording name" anywhere makes it spaced, otherwise None.
 TsvDialect RecogniseDialect(std::string_view headerLine);
+
+}  // namespace vemox

@@ -5,8 +5,9 @@
 #include <cstring>
 #include <numeric>
 
-#include "tsv/field_cursor.h"
+#include "writer/field_cursor.h"
 
+namespace vemox {
 namespace {
 
 std::uint64_t Load(const char* bytes, std::size_t size) {
@@ -174,3 +175,5 @@ void TsvRowScan::UpdateSlots(const std::vector<std::uint64_t>& bits, std::size_t
     m_hitSlots.swap(m_foundHits);
     if (m_changes.size() > 1) std::sort(m_changes.begin(), m_changes.end());
 }
+
+}  // namespace vemox

@@ -18,6 +18,8 @@
 #include "tsv/tsv_column_map.h"
 #include "tsv/tsv_dialect.h"
 
+namespace vemox {
+
 class TsvRowScan {
 public:
     // Keeps views of the map's AOI names: the map must outlive the scan and stay unchanged.
@@ -74,3 +76,5 @@ private:
     bool m_recordingSeen = false;
     bool m_recordingDiffers = false;
 };
+
+}  // namespace vemox

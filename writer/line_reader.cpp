@@ -3,96 +3,93 @@
 #include <algorithm>
 #include <cstring>
 
-#include "writer/read_ahead.h"
+#include "conversion/text_bytes.h"
 
-LineReader::LineReader(ConversionObserver& observer) : m_observer(observer) {}
+namespace vemox {
 
-LineReader::~LineReader() = default;
-
-bool LineReader::Open(const std::filesystem::path& source) {
-    m_readAhead.reset();
-    if (!m_file.OpenForReading(source)) return false;
-    m_size = m_file.Size().value_or(0);
-    // A thread reads ahead only where it pays: a source of a few blocks is read as it is needed.
-    m_readAhead = std::make_unique<ReadAhead>(m_file, kBlockSize, m_size > kBlocksWithoutThread * kBlockSize);
-    return true;
+LineReader::LineReader(ByteSource& source, ConversionContext& context) : m_source(source), m_context(context) {
+    m_context.SetLineCounter(&m_lineNumber);
 }
 
-const std::string& LineReader::LastError() const {
-    if (m_readAhead && !m_readAhead->ReadError().empty()) return m_readAhead->ReadError();
-    return m_file.LastError();
+LineReader::~LineReader() {
+    m_context.ReleaseLineCounter();
+    Release(m_blockStorage);
 }
 
-std::string LineReader::ReadFailureReason() const {
-    if (!m_readFailed) return {};
-    if (!LastError().empty()) return LastError();
-    return "the file became shorter while it was being read";
+void LineReader::Release(std::unique_ptr<char[]>& storage) {
+    if (storage) m_source.Recycle(std::move(storage));
 }
 
 bool LineReader::Refill() {
-    if (m_fileEnded || !m_readAhead) return false;
-    ReadAhead::Block block = m_readAhead->Take();
-    if (block.size <= 0) {
-        m_fileEnded = true;
-        // A file that delivers fewer bytes than it had when opened was cut short under us.
-        m_readFailed = block.size < 0 || m_bytesRead < m_size;
+    if (m_sourceEnded) return false;
+    if (m_context.CheckCancelled()) {
+        m_sourceEnded = true;
+        m_interrupted = true;
         return false;
     }
-    const auto got = static_cast<std::size_t>(block.size);
+    SourceBlock block;
+    if (!m_source.Take(block)) {
+        m_sourceEnded = true;
+        m_readError = m_source.ReadError();
+        return false;
+    }
     const std::size_t pending = m_end - m_begin;
-    if (pending <= ReadAhead::kHeadroom) {
-        // The unfinished line moves into the free room in front of the new bytes.
-        char* data = block.buffer.get();
-        if (pending > 0) std::memcpy(data + ReadAhead::kHeadroom - pending, m_buffer.get() + m_begin, pending);
-        if (m_bufferIsBlock) m_readAhead->Recycle(std::move(m_buffer));
-        m_buffer = std::move(block.buffer);
-        m_bufferIsBlock = true;
-        m_capacity = ReadAhead::kHeadroom + got;
-        m_begin = ReadAhead::kHeadroom - pending;
-        m_end = ReadAhead::kHeadroom + got;
-        m_blockBegin = ReadAhead::kHeadroom;
-    } else {
-        // A line longer than that room: it gathers in a buffer of its own, which grows by doubling.
-        if (m_bufferIsBlock || m_capacity < pending + got) {
-            const std::size_t grown = std::max(pending + got, 2 * m_capacity);
-            auto bigger = std::make_unique_for_overwrite<char[]>(grown);
-            std::memcpy(bigger.get(), m_buffer.get() + m_begin, pending);
-            if (m_bufferIsBlock) m_readAhead->Recycle(std::move(m_buffer));
-            m_buffer = std::move(bigger);
-            m_bufferIsBlock = false;
-            m_capacity = grown;
-        } else {
-            std::memmove(m_buffer.get(), m_buffer.get() + m_begin, pending);
+    if (!block.storage && m_data != nullptr && block.data == m_data + m_end) {
+        // The block goes on from the bytes at hand in the same memory: nothing moves.
+        m_blockBegin = m_end;
+        m_end += block.size;
+    } else if (pending == 0 || pending <= block.room) {
+        // The unfinished line, if any, moves into the free room in front of the new bytes.
+        const char* data = block.data;
+        if (pending > 0) {
+            char* front = block.storage.get() + block.room - pending;
+            std::memcpy(front, m_data + m_begin, pending);
+            data = front;
         }
-        std::memcpy(m_buffer.get() + pending, block.buffer.get() + ReadAhead::kHeadroom, got);
-        m_readAhead->Recycle(std::move(block.buffer));
+        Release(m_blockStorage);
+        m_blockStorage = std::move(block.storage);
+        m_data = data;
         m_begin = 0;
-        m_end = pending + got;
+        m_end = pending + block.size;
+        m_blockBegin = pending;
+    } else {
+        // A line longer than that room gathers in a buffer of its own, which grows by doubling.
+        if (m_data != m_gathered.get() || m_gatheredCapacity < pending + block.size) {
+            const std::size_t grown = std::max(pending + block.size, 2 * m_gatheredCapacity);
+            auto bigger = std::make_unique_for_overwrite<char[]>(grown);
+            std::memcpy(bigger.get(), m_data + m_begin, pending);
+            m_gathered = std::move(bigger);
+            m_gatheredCapacity = grown;
+        } else {
+            std::memmove(m_gathered.get(), m_data + m_begin, pending);
+        }
+        std::memcpy(m_gathered.get() + pending, block.data, block.size);
+        Release(m_blockStorage);
+        Release(block.storage);
+        m_data = m_gathered.get();
+        m_begin = 0;
+        m_end = pending + block.size;
         m_blockBegin = pending;
     }
     m_blockLinesUnread = block.lines.counted && !block.lines.lineMayBeBlank;
     m_blockLineEnds = block.lines.lineEnds;
     m_blockAfterLastLineEnd = block.lines.afterLastLineEnd;
-    m_bytesRead += got;
-    m_observer.OnProgress(m_bytesRead, m_size);
+    m_bytesRead += block.size;
+    m_context.Observer().OnProgress(m_bytesRead, m_source.Size());
     return true;
 }
 
 bool LineReader::ReadLine(std::string_view& line) {
     line = {};
-    if (m_atEnd || !m_readAhead) {
-        m_atEnd = true;
-        return false;
-    }
+    if (m_atEnd) return false;
     std::size_t scanned = m_begin;
     for (;;) {
-        const char* data = m_buffer.get();
         if (scanned < m_end) {
-            if (const void* lf = std::memchr(data + scanned, '\n', m_end - scanned)) {
-                const std::size_t lineEnd = static_cast<std::size_t>(static_cast<const char*>(lf) - data);
+            if (const void* lf = std::memchr(m_data + scanned, '\n', m_end - scanned)) {
+                const auto lineEnd = static_cast<std::size_t>(static_cast<const char*>(lf) - m_data);
                 std::size_t length = lineEnd - m_begin;
-                if (length > 0 && data[lineEnd - 1] == '\r') --length;
-                line = std::string_view(data + m_begin, length);
+                if (length > 0 && m_data[lineEnd - 1] == '\r') --length;
+                line = std::string_view(m_data + m_begin, length);
                 m_begin = lineEnd + 1;
                 ++m_lineNumber;
                 return true;
@@ -101,9 +98,10 @@ bool LineReader::ReadLine(std::string_view& line) {
         const std::size_t pending = m_end - m_begin;
         if (!Refill()) {
             m_atEnd = true;
-            if (pending == 0) return false;
+            // A cancelled read leaves its unfinished line unread: it is no line of the source.
+            if (pending == 0 || m_interrupted) return false;
             // A last line without LF is still a line; its CR, if any, stays.
-            line = std::string_view(m_buffer.get() + m_begin, pending);
+            line = std::string_view(m_data + m_begin, pending);
             m_begin = m_end;
             ++m_lineNumber;
             return true;
@@ -112,19 +110,12 @@ bool LineReader::ReadLine(std::string_view& line) {
     }
 }
 
-namespace {
-
-bool IsWhiteSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
-}  // namespace
-
 std::uint64_t LineReader::SkipToBlankLine() {
-    if (m_readAhead) m_readAhead->CountLines();
+    m_source.CountLines();
     std::uint64_t passed = 0;
     while (!m_atEnd) {
-        const char* data = m_buffer.get();
         // A line whose first byte is no white space cannot be blank: only its end needs finding.
-        if (m_begin < m_end && !IsWhiteSpace(data[m_begin])) {
+        if (m_begin < m_end && !IsCWhiteSpace(m_data[m_begin])) {
             // The block's own count, while the lines it counted are unread: every one of them ends a
             // line that is not blank (the first one ends the line at hand).
             if (m_blockLinesUnread && m_begin <= m_blockBegin && m_blockLineEnds > 0) {
@@ -134,17 +125,18 @@ std::uint64_t LineReader::SkipToBlankLine() {
                 m_blockLinesUnread = false;
                 continue;
             }
-            if (const void* lf = std::memchr(data + m_begin, '\n', m_end - m_begin)) {
-                m_begin = static_cast<std::size_t>(static_cast<const char*>(lf) - data) + 1;
+            if (const void* lf = std::memchr(m_data + m_begin, '\n', m_end - m_begin)) {
+                m_begin = static_cast<std::size_t>(static_cast<const char*>(lf) - m_data) + 1;
                 ++passed;
                 ++m_lineNumber;
                 continue;
             }
-            // The line goes on past the buffer: take the next block behind it and count on.
+            // The line goes on past the bytes at hand: take the next block behind it and count on.
             const std::size_t pending = m_end - m_begin;
             if (Refill()) continue;
-            // The data ended within the line: it is the last line, without LF.
             m_atEnd = true;
+            if (m_interrupted) break;
+            // The data ended within the line: it is the last line, without LF.
             m_begin += pending;
             ++passed;
             ++m_lineNumber;
@@ -154,35 +146,33 @@ std::uint64_t LineReader::SkipToBlankLine() {
         // empty line, which is blank.
         std::string_view line;
         ReadLine(line);
-        bool blank = true;
-        for (const char c : line) {
-            if (!IsWhiteSpace(c)) {
-                blank = false;
-                break;
-            }
-        }
-        if (blank) break;
+        if (IsBlankLine(line)) break;
         ++passed;
     }
     return passed;
 }
 
-bool SkipToPrintable(LineReader& reader) {
-    if (!reader.m_readAhead) {
-        reader.m_atEnd = true;
-        return false;
-    }
+bool LineReader::SkipToPrintable() {
     for (;;) {
-        while (reader.m_begin < reader.m_end) {
-            const auto byte = static_cast<unsigned char>(reader.m_buffer[reader.m_begin]);
-            if (byte >= 0x20 && byte <= 0x7E) return true;
+        while (m_begin < m_end) {
+            const char byte = m_data[m_begin];
+            if (IsPrintable(byte)) return true;
             // Skipped empty lines still count, so line numbers in error details match the file.
-            if (byte == '\n') ++reader.m_lineNumber;
-            ++reader.m_begin;
+            if (byte == '\n') ++m_lineNumber;
+            ++m_begin;
         }
-        if (!reader.Refill()) {
-            reader.m_atEnd = true;
+        if (!Refill()) {
+            m_atEnd = true;
             return false;
         }
     }
 }
+
+ConversionResult CheckSourceComplete(const LineReader& reader, ConversionContext& context) {
+    if (reader.Interrupted()) return ConversionResult::Cancelled;
+    if (reader.ReadError().empty()) return ConversionResult::Converted;
+    return context.Fail(ConversionResult::CannotOpen, reader.LineNumber(),
+                        "the file could not be read to its end: " + reader.ReadError());
+}
+
+}  // namespace vemox

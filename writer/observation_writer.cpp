@@ -3,10 +3,12 @@
 #include <climits>
 #include <cstring>
 
-#include "platform/path_text.h"
+#include "platform/text_codec.h"
 #include "writer/observation_name.h"
 
-CDorviObservationWriter::CDorviObservationWriter(ConversionObserver& observer) : m_observer(observer) {}
+namespace vemox {
+
+CDorviObservationWriter::CDorviObservationWriter(ConversionContext& context) : m_context(context) {}
 
 CDorviObservationWriter::~CDorviObservationWriter() { Close(); }
 
@@ -15,35 +17,40 @@ void CDorviObservationWriter::NoteFailure(std::string reason) {
     m_failureReason = std::move(reason);
 }
 
-bool CDorviObservationWriter::OpenFile(const std::filesystem::path& destinationFolder, std::string_view part1,
-                                       std::string_view part2, std::string_view part3) {
-    if (IsOpen() && !m_file.Close()) NoteFailure("closing the previous observation file failed: " + m_file.LastError());
+bool CDorviObservationWriter::OpenFile(Destination& destination, std::string_view part1, std::string_view part2,
+                                       std::string_view part3) {
+    if (IsOpen()) {
+        if (!m_file->Close()) NoteFailure("closing the previous observation file failed: " + m_file->LastError());
+        m_file.reset();
+    }
 
-    const std::string name = ComposeObservationName(part1, part2, part3);
+    std::string name = ComposeObservationName(part1, part2, part3);
     if (!IsRepresentableFileName(name)) {
         m_failureReason = "the observation file name holds a NUL byte";
         return false;
     }
-    for (int counter = 0; counter < INT_MAX; ++counter) {
-        const std::filesystem::path candidate = ObservationCandidatePath(destinationFolder, name, counter);
-        switch (m_file.CreateExclusive(candidate)) {
-            case platform::NativeFile::CreateStatus::Created:
-                m_observer.OnOutputCreated(candidate);
+    const auto entry = m_lastCounter.try_emplace(std::move(name), -1).first;
+    const std::string& composed = entry->first;
+    int& lastCounter = entry->second;
+    for (int counter = lastCounter + 1; counter < INT_MAX; ++counter) {
+        const std::string fileName = ObservationFileName(composed, counter);
+        Destination::Creation creation = destination.Create(fileName);
+        switch (creation.status) {
+            case Destination::CreateStatus::Created:
+                lastCounter = counter;
+                m_file = std::move(creation.file);
+                m_context.Observer().OnOutputCreated(destination.PathOf(fileName));
                 return true;
-            case platform::NativeFile::CreateStatus::Taken:
+            case Destination::CreateStatus::Taken:
                 continue;
-            case platform::NativeFile::CreateStatus::Failed:
-                m_failureReason = "cannot create " + PathToUtf8(candidate) + ": " + m_file.LastError();
+            case Destination::CreateStatus::Failed:
+                m_failureReason =
+                    "cannot create " + PathToUtf8(destination.PathOf(fileName)) + ": " + creation.error;
                 return false;
         }
     }
     m_failureReason = "every numbered name for the observation file is taken";
     return false;
-}
-
-void CDorviObservationWriter::AppendField(std::string_view field) {
-    // An LF inside a field is turned into CR LF once the line is complete (EndLine).
-    m_line += field;
 }
 
 void CDorviObservationWriter::EndLine() {
@@ -58,23 +65,23 @@ void CDorviObservationWriter::EndLine() {
         m_line.swap(m_spare);
     }
     m_line += "\r\n";
-    if (!m_file.WriteAll(m_line.data(), m_line.size())) NoteFailure("writing the observation file failed: " + m_file.LastError());
+    if (!m_file->Write(m_line)) NoteFailure("writing the observation file failed: " + m_file->LastError());
     m_line.clear();
 }
 
 void CDorviObservationWriter::WriteHeader(std::string_view first, std::string_view second) {
     if (!IsOpen()) return;
-    AppendField(first);
+    m_line += first;
     m_line += '\t';
-    AppendField(second);
+    m_line += second;
     EndLine();
 }
 
 void CDorviObservationWriter::WriteRow(std::string_view field1, std::string_view field2, std::string_view field3,
                                        std::string_view field4, std::string_view field5) {
     if (!IsOpen()) return;
-    for (std::string_view field : {field1, field2, field3, field4, field5}) {
-        AppendField(field);
+    for (const std::string_view field : {field1, field2, field3, field4, field5}) {
+        m_line += field;
         m_line += '\t';
     }
     EndLine();
@@ -90,7 +97,17 @@ void CDorviObservationWriter::WriteStop(std::string_view field1, std::string_vie
     WriteRow(field1, field2, "Stop", field4, field5);
 }
 
+void CDorviObservationWriter::WriteOpening(std::string_view date, std::string_view startTime) {
+    WriteHeader(date, startTime);
+    WriteRow("0", "", "", "", "");
+}
+
 bool CDorviObservationWriter::Close() {
-    if (IsOpen() && !m_file.Close()) NoteFailure("closing the observation file failed: " + m_file.LastError());
+    if (IsOpen()) {
+        if (!m_file->Close()) NoteFailure("closing the observation file failed: " + m_file->LastError());
+        m_file.reset();
+    }
     return !m_failed;
 }
+
+}  // namespace vemox

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <vector>
 
-namespace framework {
+namespace vemox {
 
 namespace {
 Application* g_current = nullptr;
@@ -36,15 +36,6 @@ bool Application::InitInstance() {
     return true;
 }
 
-int Application::Run() {
-    MSG message;
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
-    return static_cast<int>(message.wParam);
-}
-
 void Application::BeginWaitCursor() {
     const HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
     if (m_waitCursorCount++ == 0) m_cursorBeforeWait = previous;
@@ -55,4 +46,4 @@ void Application::EndWaitCursor() {
     if (--m_waitCursorCount == 0) SetCursor(m_cursorBeforeWait ? m_cursorBeforeWait : LoadCursorW(nullptr, IDC_ARROW));
 }
 
-}  // namespace framework
+}  // namespace vemox

@@ -1,13 +1,13 @@
 #pragma once
 // The application object: exactly one exists, a global constructed before the entry point runs. The
-// entry point hands it the module and calls InitInstance; when that returns false the program ends at
-// once, so a dialog program needs no message loop of its own.
+// entry point hands it the module and calls InitInstance, which runs the program's dialog; the program
+// ends when it returns, so a dialog program needs no message loop of its own.
 
 #include <windows.h>
 
 #include <string>
 
-namespace framework {
+namespace vemox {
 
 class ModalDialog;
 
@@ -24,10 +24,9 @@ public:
     // The one application object, or null before it is constructed.
     static Application* Current();
 
-    // Called once by the entry point. Returning false ends the program without a message loop.
+    // Called once by the entry point. Returns false, as a dialog program does: there is no message loop
+    // to enter afterwards.
     virtual bool InitInstance();
-    // The message loop for programs whose InitInstance returns true; returns the exit code.
-    virtual int Run();
 
     HINSTANCE Instance() const { return m_instance; }
     // The module's file name without folder and extension; the caption of every message box.
@@ -57,4 +56,4 @@ private:
     HCURSOR m_cursorBeforeWait = nullptr;
 };
 
-}  // namespace framework
+}  // namespace vemox

@@ -1,6 +1,6 @@
 #include "app/framework/data_exchange.h"
 
-namespace framework {
+namespace vemox {
 
 std::wstring GetControlText(HWND dialog, int controlId) {
     const HWND control = GetDlgItem(dialog, controlId);
@@ -18,4 +18,4 @@ void DataExchange::Text(int controlId, std::wstring& value) const {
         SetDlgItemTextW(m_dialog, controlId, value.c_str());
 }
 
-}  // namespace framework
+}  // namespace vemox

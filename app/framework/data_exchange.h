@@ -6,13 +6,12 @@
 
 #include <string>
 
-namespace framework {
+namespace vemox {
 
 class DataExchange {
 public:
     DataExchange(HWND dialog, bool saving) : m_dialog(dialog), m_saving(saving) {}
 
-    bool IsSaving() const { return m_saving; }
     // Exchanges the text of the field `controlId` with `value`, in the direction of this exchange.
     void Text(int controlId, std::wstring& value) const;
 
@@ -24,4 +23,4 @@ private:
 // The text of a dialog's field, however long.
 std::wstring GetControlText(HWND dialog, int controlId);
 
-}  // namespace framework
+}  // namespace vemox

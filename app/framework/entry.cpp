@@ -8,12 +8,13 @@
 #include "app/framework/application.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
-    framework::Application* application = framework::Application::Current();
+    vemox::Application* application = vemox::Application::Current();
     if (application == nullptr) return 1;
     application->Attach(instance);
 
     const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
-    const int exitCode = application->InitInstance() ? application->Run() : 0;
+    // The dialog is the program: when InitInstance returns, its window has closed and nothing is left.
+    application->InitInstance();
     if (SUCCEEDED(com)) CoUninitialize();
-    return exitCode;
+    return 0;
 }

@@ -3,7 +3,7 @@
 #include "app/framework/application.h"
 #include "app/framework/modal_dialog.h"
 
-namespace framework {
+namespace vemox {
 
 int ShowMessageBox(const std::wstring& text, UINT flags) {
     const Application* application = Application::Current();
@@ -16,4 +16,4 @@ int ShowMessageBox(const std::wstring& text, UINT flags) {
     return MessageBoxW(owner, text.c_str(), caption, flags);
 }
 
-}  // namespace framework
+}  // namespace vemox

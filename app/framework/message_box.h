@@ -5,9 +5,9 @@
 
 #include <string>
 
-namespace framework {
+namespace vemox {
 
 // Shows `text` with the MessageBox flags `flags` and returns the answer (IDOK, IDYES, IDNO, ...).
 int ShowMessageBox(const std::wstring& text, UINT flags);
 
-}  // namespace framework
+}  // namespace vemox

@@ -2,7 +2,7 @@
 
 #include "app/framework/application.h"
 
-namespace framework {
+namespace vemox {
 
 ModalDialog::ModalDialog(int templateId, HWND parent) : m_templateId(templateId), m_parent(parent) {}
 
@@ -77,4 +77,4 @@ INT_PTR ModalDialog::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
     return FALSE;
 }
 
-}  // namespace framework
+}  // namespace vemox

@@ -6,7 +6,7 @@
 
 #include "app/framework/data_exchange.h"
 
-namespace framework {
+namespace vemox {
 
 class ModalDialog {
 public:
@@ -50,4 +50,4 @@ private:
     HWND m_window = nullptr;
 };
 
-}  // namespace framework
+}  // namespace vemox

@@ -3,8 +3,10 @@
 #include <string>
 #include <utility>
 
-#include "batch/control_ids.h"
+#include "app/control_ids.h"
 #include "batch/messages.h"
+
+namespace vemox {
 
 NativeString ProgressText(std::size_t index, std::size_t count, std::uint64_t bytesRead, std::uint64_t bytesTotal) {
     const std::uint64_t percent = bytesRead >= bytesTotal ? 100 : bytesRead * 100 / bytesTotal;
@@ -31,31 +33,55 @@ private:
     DialogConvertCommand& m_command;
 };
 
-DialogConvertCommand::DialogConvertCommand(PlatformOperations& operations, DialogControls& controls,
-                                           ConverterTable converters)
-    : m_controls(controls), m_driver(operations, std::move(converters), *this) {}
+namespace {
+
+// Ends the wait cursor on every way out of the command.
+class WaitCursor {
+public:
+    explicit WaitCursor(DialogControls& controls) : m_controls(controls) { m_controls.BeginWaitCursor(); }
+    ~WaitCursor() { m_controls.EndWaitCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+
+private:
+    DialogControls& m_controls;
+};
+
+}  // namespace
+
+DialogConvertCommand::DialogConvertCommand(BatchPrompts& prompts, DialogControls& controls, ConverterTable converters)
+    : m_prompts(prompts), m_controls(controls), m_driver(prompts, std::move(converters), *this) {}
 
 ConvertCommandOutcome DialogConvertCommand::Run(const std::vector<std::filesystem::path>& sourcePaths) {
     ConvertCommandOutcome outcome;
     {
         RunningScope running(*this);
-        outcome = m_driver.RunConvertCommand(sourcePaths);
+        outcome = CheckAndConvert(sourcePaths);
     }
-    // The progress may still stand in the label; the driver's decision on the label holds.
+    // The progress may still stand in the label; the label itself is shown only after a batch that ran
+    // through.
     m_controls.SetFieldText(IDC_CONVERSION_READY, ToNativeText(kReadyText));
     m_controls.SetControlVisible(IDC_CONVERSION_READY, outcome == ConvertCommandOutcome::Completed);
     return outcome;
 }
 
-bool DialogConvertCommand::ConvertSelectedFiles(const std::vector<std::filesystem::path>& sourcePaths) {
-    bool ranThrough;
-    {
-        RunningScope running(*this);
-        ranThrough = m_driver.ConvertSelectedFiles(sourcePaths);
-    }
-    m_controls.SetFieldText(IDC_CONVERSION_READY, ToNativeText(kReadyText));
+ConvertCommandOutcome DialogConvertCommand::CheckAndConvert(const std::vector<std::filesystem::path>& sourcePaths) {
     m_controls.SetControlVisible(IDC_CONVERSION_READY, false);
-    return ranThrough;
+    const WaitCursor waitCursor(m_controls);
+    if (m_controls.GetFieldText(IDC_SOURCE_PATH).empty() || sourcePaths.empty()) {
+        m_prompts.ShowInformation(ToNativeText(kSelectFileText));
+        return ConvertCommandOutcome::NoSource;
+    }
+    if (m_controls.GetFieldText(IDC_DESTINATION_FOLDER).empty()) {
+        m_prompts.ShowInformation(ToNativeText(kSelectFolderText));
+        return ConvertCommandOutcome::NoDestination;
+    }
+    const BatchOutcome batch = m_driver.ConvertSelectedFiles(sourcePaths, [this] {
+        return std::filesystem::path(m_controls.GetFieldText(IDC_DESTINATION_FOLDER));
+    });
+    if (batch != BatchOutcome::RanThrough) return ConvertCommandOutcome::Stopped;
+    m_controls.SetControlVisible(IDC_CONVERSION_READY, true);
+    return ConvertCommandOutcome::Completed;
 }
 
 void DialogConvertCommand::OnFileStarted(std::size_t index, std::size_t count, const std::filesystem::path&) {
@@ -84,3 +110,5 @@ void DialogConvertCommand::ShowProgress(std::uint64_t bytesRead, std::uint64_t b
     m_shownText = std::move(text);
     m_controls.SetFieldText(IDC_CONVERSION_READY, m_shownText);
 }
+
+}  // namespace vemox

@@ -1,8 +1,10 @@
 #pragma once
-// The Convert command as the dialog runs it. The batch runs on the window's own thread, so while it
-// runs the window takes no input but goes on painting, and the ready label's place shows which file of
-// how many is being converted and how far through it the converter is. Afterwards the label reads
-// "Conversion is ready" again and is shown only when the batch ran through, as the driver decides.
+// The Convert command as the dialog runs it: it hides the ready label, shows the wait cursor, checks
+// that a source and a destination were chosen, and runs the batch, reading the destination field
+// before each file. The batch runs on the window's own thread, so while it runs the window takes no
+// input but goes on painting, and the ready label's place shows which file of how many is being
+// converted and how far through it the converter is. Afterwards the label reads "Conversion is ready"
+// again and is shown only when the batch ran through.
 
 #include <cstddef>
 #include <cstdint>
@@ -12,36 +14,45 @@
 
 #include "app/model/dialog_controls.h"
 #include "batch/batch_driver.h"
-#include "batch/conversion_observer.h"
+#include "batch/batch_observer.h"
+#include "batch/batch_prompts.h"
 #include "batch/converter_table.h"
-#include "batch/platform_operations.h"
+
+namespace vemox {
 
 inline constexpr std::string_view kReadyText = "Conversion is ready";
+
+enum class ConvertCommandOutcome {
+    NoSource,       // "Please select a file to convert."
+    NoDestination,  // "Please select a folder to save converted files."
+    Stopped,        // the batch stopped early; the ready label stays hidden
+    Completed,      // every file was dealt with; the ready label is shown
+};
 
 // "Converting file k of n: NN%", with k counted from 1 and the percentage of bytes read, rounded down.
 NativeString ProgressText(std::size_t index, std::size_t count, std::uint64_t bytesRead, std::uint64_t bytesTotal);
 
-class DialogConvertCommand : private ConversionObserver {
+class DialogConvertCommand : private BatchObserver {
 public:
-    DialogConvertCommand(PlatformOperations& operations, DialogControls& controls, ConverterTable converters);
+    DialogConvertCommand(BatchPrompts& prompts, DialogControls& controls, ConverterTable converters);
     DialogConvertCommand(const DialogConvertCommand&) = delete;
     DialogConvertCommand& operator=(const DialogConvertCommand&) = delete;
 
     // The Convert command over `sourcePaths`.
     ConvertCommandOutcome Run(const std::vector<std::filesystem::path>& sourcePaths);
-    // The batch alone, with the same progress display; true when it ran through.
-    bool ConvertSelectedFiles(const std::vector<std::filesystem::path>& sourcePaths);
     // True while a batch runs; the window's handlers then leave every command alone.
     bool IsRunning() const { return m_running; }
 
 private:
     class RunningScope;
 
+    ConvertCommandOutcome CheckAndConvert(const std::vector<std::filesystem::path>& sourcePaths);
     void OnFileStarted(std::size_t index, std::size_t count, const std::filesystem::path& source) override;
     void OnProgress(std::uint64_t bytesRead, std::uint64_t bytesTotal) override;
     void OnFileFinished(std::size_t index, ConversionResult result) override;
     void ShowProgress(std::uint64_t bytesRead, std::uint64_t bytesTotal);
 
+    BatchPrompts& m_prompts;
     DialogControls& m_controls;
     BatchDriver m_driver;
     bool m_running = false;
@@ -49,3 +60,5 @@ private:
     std::size_t m_fileCount = 0;
     NativeString m_shownText;
 };
+
+}  // namespace vemox

@@ -2,8 +2,10 @@
 
 #include <utility>
 
-#include "batch/control_ids.h"
+#include "app/control_ids.h"
 #include "batch/messages.h"
+
+namespace vemox {
 
 bool ConfirmSourceSelection(std::vector<std::filesystem::path> selected,
                             std::vector<std::filesystem::path>& sourcePaths, DialogControls& controls) {
@@ -14,3 +16,5 @@ bool ConfirmSourceSelection(std::vector<std::filesystem::path> selected,
     controls.SetControlVisible(IDC_CONVERSION_READY, false);
     return true;
 }
+
+}  // namespace vemox

@@ -7,6 +7,8 @@
 
 #include "app/model/dialog_controls.h"
 
+namespace vemox {
+
 inline constexpr std::string_view kMultipleFilesText = "Multiple files selected...";
 
 // A confirmed selection replaces the list, keeping every path exactly as given and in the given order,
@@ -15,3 +17,5 @@ inline constexpr std::string_view kMultipleFilesText = "Multiple files selected.
 // Returns whether the selection was taken.
 bool ConfirmSourceSelection(std::vector<std::filesystem::path> selected,
                             std::vector<std::filesystem::path>& sourcePaths, DialogControls& controls);
+
+}  // namespace vemox

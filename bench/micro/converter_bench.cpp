@@ -17,6 +17,11 @@
 
 namespace {
 
+using vemox::TsvColumnMap;
+using vemox::TsvColumnRole;
+using vemox::TsvRowScan;
+using vemox::TsvDialectNames;
+
 struct TsvRows {
     std::string text;
     std::vector<std::string_view> rows;  // without CR LF
@@ -43,13 +48,13 @@ const TsvRows& Export(benchgen::TsvDialect dialect) {
         if (line.ends_with('\r')) line.remove_suffix(1);
         if (header) {
             // The header's columns, mapped as the converter's header step maps them.
-            const TsvDialectNames& names = NamesOf(RecogniseDialect(line));
+            const TsvDialectNames& names = vemox::NamesOf(vemox::RecogniseDialect(line));
             std::int32_t index = 0;
             std::size_t begin = 0;
             for (;;) {
                 const std::size_t tab = line.find('\t', begin);
                 const std::string_view field = line.substr(begin, tab == std::string_view::npos ? tab : tab - begin);
-                for (std::size_t role = 0; role < kTsvRoleCount; ++role) {
+                for (std::size_t role = 0; role < vemox::kTsvRoleCount; ++role) {
                     if (field == names.roleNames[role]) rows.columns.AddRoleColumn(index, static_cast<TsvColumnRole>(role));
                 }
                 if (field.size() >= names.aoiPrefix.size() + names.aoiSuffix.size() && field.starts_with(names.aoiPrefix) &&

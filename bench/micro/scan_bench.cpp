@@ -23,6 +23,7 @@
 
 #include "bench/generator/text_sink.h"
 #include "bench/generator/tsv_export.h"
+#include "conversion/file_source.h"
 #include "writer/line_reader.h"
 
 namespace {
@@ -241,11 +242,13 @@ void BM_LineReader(benchmark::State& state) {
         std::fclose(file);
     }
     for (auto _ : state) {
-        LineReader reader;
-        if (!reader.Open(path)) {
+        vemox::FileSource file;
+        if (!file.Open(path)) {
             state.SkipWithError("cannot open the export");
             break;
         }
+        vemox::ConversionContext context;
+        vemox::LineReader reader(file, context);
         std::string_view line;
         std::size_t lines = 0;
         while (reader.ReadLine(line)) ++lines;
@@ -255,5 +258,20 @@ void BM_LineReader(benchmark::State& state) {
     std::filesystem::remove(path);
 }
 BENCHMARK(BM_LineReader);
+
+// The same from memory, as the fuzzers and most tests read.
+void BM_LineReaderFromMemory(benchmark::State& state) {
+    for (auto _ : state) {
+        vemox::MemorySource memory(TsvExport());
+        vemox::ConversionContext context;
+        vemox::LineReader reader(memory, context);
+        std::string_view line;
+        std::size_t lines = 0;
+        while (reader.ReadLine(line)) ++lines;
+        benchmark::DoNotOptimize(lines);
+    }
+    SetBytes(state, TsvExport().size());
+}
+BENCHMARK(BM_LineReaderFromMemory);
 
 }  // namespace

@@ -5,12 +5,13 @@
 #include "batch/messages.h"
 #include "tests/support/test_names.h"
 
+namespace vemox::test {
 namespace {
 
 struct ExtensionCase {
     const char* path;
     const char* extension;
-    SourceKind kind;
+    std::optional<ExportFormat> format;
 };
 void PrintTo(const ExtensionCase& c, std::ostream* os) { *os << '"' << c.path << '"'; }
 
@@ -19,41 +20,42 @@ class ExtensionRuleTest : public ::testing::TestWithParam<ExtensionCase> {};
 TEST_P(ExtensionRuleTest, TakesTheExtensionByWindowsPathRules) {
     const ExtensionCase& c = GetParam();
     EXPECT_EQ(ExtensionOf(ToNativeText(c.path)), ToNativeText(c.extension)) << c.path;
-    EXPECT_EQ(SourceKindOf(ToNativeText(c.path)), c.kind) << c.path;
+    EXPECT_EQ(FormatOf(ToNativeText(c.path)), c.format) << c.path;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ExtensionRuleTest,
     ::testing::Values(
-        ExtensionCase{"c:\\data\\rec.tsv", ".tsv", SourceKind::Tsv},
-        ExtensionCase{"/data/rec.vexo", ".vexo", SourceKind::Vexo},
-        ExtensionCase{"c:\\data\\rec.part.tsv", ".tsv", SourceKind::Tsv},
-        ExtensionCase{"c:\\data\\REC.TSV", ".TSV", SourceKind::Tsv},      // only the extension is lower-cased
-        ExtensionCase{"c:\\data\\Rec.VeXo", ".VeXo", SourceKind::Vexo},
-        ExtensionCase{"c:\\data\\.tsv", "", SourceKind::Unknown},         // only dot is the first character
-        ExtensionCase{"c:\\data\\..tsv", ".tsv", SourceKind::Tsv},
-        ExtensionCase{"c:\\data.tsv\\rec", "", SourceKind::Unknown},     // the folder's dot does not count
-        ExtensionCase{"/data.tsv/rec", "", SourceKind::Unknown},
-        ExtensionCase{"c:\\data\\rec.tsv:stream", ".tsv", SourceKind::Tsv},
-        ExtensionCase{"c:\\data\\rec:stream.tsv", "", SourceKind::Unknown},
-        ExtensionCase{"c:rec.tsv", ".tsv", SourceKind::Tsv},              // drive prefix, no separator
-        ExtensionCase{"c:\\data\\.", "", SourceKind::Unknown},
-        ExtensionCase{"c:\\data\\..", "", SourceKind::Unknown},
-        ExtensionCase{"c:\\data\\rec.", ".", SourceKind::Unknown},
-        ExtensionCase{"c:\\data\\rec", "", SourceKind::Unknown},
-        ExtensionCase{"c:\\data\\rec.txt", ".txt", SourceKind::Unknown},
-        ExtensionCase{"c:\\data\\rec.tsvx", ".tsvx", SourceKind::Unknown},
-        ExtensionCase{"c:\\data\\rec.tsv::$DATA", ".tsv", SourceKind::Tsv},
-        ExtensionCase{"c:\\data\\.rec.tsv", ".tsv", SourceKind::Tsv},
-        ExtensionCase{"c:/data\\mixed/rec.vexo", ".vexo", SourceKind::Vexo},
-        ExtensionCase{"c:\\data\\rec.tsv\\", "", SourceKind::Unknown},  // a folder path: empty final name
-        ExtensionCase{"c:\\data\\rec.tsv.", ".", SourceKind::Unknown},
-        ExtensionCase{"c:\\data\\rec.tsv ", ".tsv ", SourceKind::Unknown},   // no trimming
-        ExtensionCase{"c:\\data\\rec.ts", ".ts", SourceKind::Unknown},
-        ExtensionCase{"c:\\data\\rec.vex", ".vex", SourceKind::Unknown},
-        ExtensionCase{"rec.tsv", ".tsv", SourceKind::Tsv},
-        ExtensionCase{"c:", "", SourceKind::Unknown},
-        ExtensionCase{"", "", SourceKind::Unknown}),
-    testing_support::NameFrom<&ExtensionCase::path>());
+        ExtensionCase{"c:\\data\\rec.tsv", ".tsv", ExportFormat::Tsv},
+        ExtensionCase{"/data/rec.vexo", ".vexo", ExportFormat::Vexo},
+        ExtensionCase{"c:\\data\\rec.part.tsv", ".tsv", ExportFormat::Tsv},
+        ExtensionCase{"c:\\data\\REC.TSV", ".TSV", ExportFormat::Tsv},      // only the extension is lower-cased
+        ExtensionCase{"c:\\data\\Rec.VeXo", ".VeXo", ExportFormat::Vexo},
+        ExtensionCase{"c:\\data\\.tsv", "", std::nullopt},         // only dot is the first character
+        ExtensionCase{"c:\\data\\..tsv", ".tsv", ExportFormat::Tsv},
+        ExtensionCase{"c:\\data.tsv\\rec", "", std::nullopt},     // the folder's dot does not count
+        ExtensionCase{"/data.tsv/rec", "", std::nullopt},
+        ExtensionCase{"c:\\data\\rec.tsv:stream", ".tsv", ExportFormat::Tsv},
+        ExtensionCase{"c:\\data\\rec:stream.tsv", "", std::nullopt},
+        ExtensionCase{"c:rec.tsv", ".tsv", ExportFormat::Tsv},              // drive prefix, no separator
+        ExtensionCase{"c:\\data\\.", "", std::nullopt},
+        ExtensionCase{"c:\\data\\..", "", std::nullopt},
+        ExtensionCase{"c:\\data\\rec.", ".", std::nullopt},
+        ExtensionCase{"c:\\data\\rec", "", std::nullopt},
+        ExtensionCase{"c:\\data\\rec.txt", ".txt", std::nullopt},
+        ExtensionCase{"c:\\data\\rec.tsvx", ".tsvx", std::nullopt},
+        ExtensionCase{"c:\\data\\rec.tsv::$DATA", ".tsv", ExportFormat::Tsv},
+        ExtensionCase{"c:\\data\\.rec.tsv", ".tsv", ExportFormat::Tsv},
+        ExtensionCase{"c:/data\\mixed/rec.vexo", ".vexo", ExportFormat::Vexo},
+        ExtensionCase{"c:\\data\\rec.tsv\\", "", std::nullopt},  // a folder path: empty final name
+        ExtensionCase{"c:\\data\\rec.tsv.", ".", std::nullopt},
+        ExtensionCase{"c:\\data\\rec.tsv ", ".tsv ", std::nullopt},   // no trimming
+        ExtensionCase{"c:\\data\\rec.ts", ".ts", std::nullopt},
+        ExtensionCase{"c:\\data\\rec.vex", ".vex", std::nullopt},
+        ExtensionCase{"rec.tsv", ".tsv", ExportFormat::Tsv},
+        ExtensionCase{"c:", "", std::nullopt},
+        ExtensionCase{"", "", std::nullopt}),
+    NameFrom<&ExtensionCase::path>());
 
 }  // namespace
+}  // namespace vemox::test

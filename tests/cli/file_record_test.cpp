@@ -4,9 +4,9 @@
 
 #include "tests/support/test_files.h"
 
+namespace vemox::test {
 namespace {
 
-using testing_support::PathFromUtf8;
 
 TEST(FormatDetailLine, NamesTheLineWhenThereIsOne) {
     EXPECT_EQ(FormatDetailLine({1234, "event row has 7 fields; the column line names 8"}),
@@ -54,3 +54,4 @@ TEST(JsonRecord, TextThatIsNotUnicodeIsReplacedNotFatal) {
 }
 
 }  // namespace
+}  // namespace vemox::test

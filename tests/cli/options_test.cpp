@@ -4,9 +4,9 @@
 
 #include "tests/support/test_files.h"
 
+namespace vemox::test {
 namespace {
 
-using testing_support::PathFromUtf8;
 
 TEST(ParseCommandLine, KeepsFilesInOrderAndTheDestinationAsTyped) {
     const ParsedCommandLine parsed =
@@ -83,3 +83,4 @@ TEST(ParseCommandLine, HelpAndVersionEndWithStatus0) {
 }
 
 }  // namespace
+}  // namespace vemox::test

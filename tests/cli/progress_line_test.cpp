@@ -4,6 +4,7 @@
 
 #include <sstream>
 
+namespace vemox::test {
 namespace {
 
 TEST(FormatProgress, ShowsFileCountPercentAndThroughput) {
@@ -59,3 +60,4 @@ TEST(ProgressLine, DisabledLineWritesNothing) {
 }
 
 }  // namespace
+}  // namespace vemox::test

@@ -12,9 +12,10 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/options.h"
-#include "cli/terminal_operations.h"
-#include "platform/path_text.h"
+#include "cli/terminal_prompts.h"
+#include "platform/text_codec.h"
 
+namespace vemox::test {
 namespace {
 
 using ::testing::ElementsAre;
@@ -36,7 +37,7 @@ public:
 
     ConverterTable Table() {
         ConverterEntry entry = [this](const std::filesystem::path& source, const std::filesystem::path& destination,
-                                      ConversionObserver& observer) {
+                                      ConversionObserver& observer, const CancelToken&) {
             const std::string name = PathToUtf8(source.filename());
             calls.push_back(name);
             destinations.push_back(PathToUtf8(destination));
@@ -202,3 +203,4 @@ TEST(IsYesAnswer, OnlyYOrYesInAnyCase) {
 }
 
 }  // namespace
+}  // namespace vemox::test

@@ -12,23 +12,22 @@
 #include <vector>
 
 #include "batch/batch_driver.h"
-#include "batch/control_ids.h"
-#include "tests/robustness/robustness_support.h"
-#include "tests/support/fake_platform.h"
+#include "tests/support/conversions.h"
+#include "tests/support/exports.h"
+#include "tests/support/fake_prompts.h"
+#include "tests/support/recording_observer.h"
 #include "tests/support/test_files.h"
+#include "tests/support/test_names.h"
 
 #if !defined(_WIN32)
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #endif
 
-namespace robustness {
+namespace vemox::test {
 namespace {
 
-using testing_support::FakePlatform;
-using testing_support::ReadFile;
-using testing_support::TempFolder;
-using testing_support::WriteFile;
 using R = ConversionResult;
 
 // A ".tsv" export with `rows` rows per recording that toggle two AOIs, so that every row adds events.
@@ -73,15 +72,13 @@ std::string QuietVexo(int rows) {
 // goes wrong.
 std::map<std::string, std::string> Reference(const std::filesystem::path& source) {
     TempFolder folder;
-    const Outcome outcome = Convert(source, folder.Path());
+    const Outcome outcome = ConvertOnDisk(source, folder.Path());
     EXPECT_EQ(outcome.result, ConversionResult::Converted) << Describe(outcome);
-    std::map<std::string, std::string> contents;
-    for (auto& [name, content] : FolderContents(folder.Path())) contents[name] = content;
-    return contents;
+    return outcome.files;
 }
 
 // Compares the files of a folder with the expected ones, naming only the files that differ.
-void ExpectSameFiles(const std::vector<std::pair<std::string, std::string>>& actual,
+void ExpectSameFiles(const std::map<std::string, std::string>& actual,
                      const std::map<std::string, std::string>& expected) {
     std::vector<std::string> names;
     for (const auto& [name, content] : actual) {
@@ -98,35 +95,87 @@ void ExpectSameFiles(const std::vector<std::pair<std::string, std::string>>& act
         EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << "missing file " << name;
 }
 
-TEST(FaultTest, DestinationMissingOrAFile) {
+// ---- One fault, both formats -------------------------------------------------------------------------
+
+struct FormatCase {
+    const char* what;
+    const char* source;          // a small export in the test folder
+    std::uint64_t createLine;    // the line of the detail when no observation file can be created
+};
+void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.what; }
+
+class FaultTest : public ::testing::TestWithParam<FormatCase> {
+protected:
+    FaultTest() {
+        WriteFile(folder / "a.tsv", ToggleTsv({"R1"}, 4));
+        WriteFile(folder / "a.vexo", ManyEventsVexo(3));
+    }
+    std::filesystem::path Source() const { return folder / GetParam().source; }
+    // The same export under another name that ends alike.
+    std::filesystem::path Named(const std::string& stem) const {
+        return folder / (stem + std::filesystem::path(GetParam().source).extension().string());
+    }
+
     TempFolder folder;
-    WriteFile(folder / "a.tsv", ToggleTsv({"R1"}, 4));
-    WriteFile(folder / "a.vexo", ManyEventsVexo(3));
+};
+
+// A source that is absent, a folder, or (on POSIX) a pipe or a device: code 1 at once, saying why, and
+// nothing created.
+TEST_P(FaultTest, UnopenableSource) {
+    std::filesystem::create_directory(Named("folder"));
+    std::vector<std::filesystem::path> sources = {Named("absent"), Named("folder")};
+#ifndef _WIN32
+    ASSERT_EQ(::mkfifo(Named("pipe").c_str(), 0600), 0);
+    sources.push_back(Named("pipe"));
+#endif
+    for (const std::filesystem::path& source : sources) {
+        SCOPED_TRACE(source.filename().string());
+        const TempFolder destination;
+        const Outcome outcome = ConvertOnDisk(source, destination.Path());
+        EXPECT_EQ(outcome.result, R::CannotOpen) << Describe(outcome);
+        ASSERT_EQ(outcome.details.size(), 1u);
+        EXPECT_EQ(outcome.details[0].line, 0u);
+        EXPECT_TRUE(outcome.details[0].reason.starts_with("cannot open ")) << outcome.details[0].reason;
+        EXPECT_TRUE(outcome.files.empty());
+    }
+}
+
+// A destination that is missing, deeper below a missing folder, or a file: code 5 with the name that
+// could not be created, nothing created, and the file in the folder's place left alone.
+TEST_P(FaultTest, DestinationMissingOrAFile) {
     WriteFile(folder / "plain.txt", "not a folder");
-    for (const char* source : {"a.tsv", "a.vexo"}) {
-        for (const char* destination : {"missing", "missing/deeper", "plain.txt"}) {
-            SCOPED_TRACE(std::string(source) + " into " + destination);
-            const Outcome outcome = Convert(folder / source, folder / destination);
-            EXPECT_EQ(outcome.result, ConversionResult::CannotCreateTarget) << Describe(outcome);
-            EXPECT_FALSE(outcome.details.empty());
-            EXPECT_TRUE(outcome.outputs.empty());
-        }
+    for (const char* destination : {"missing", "missing/deeper", "plain.txt"}) {
+        SCOPED_TRACE(destination);
+        const Outcome outcome = ConvertOnDisk(Source(), folder / destination);
+        EXPECT_EQ(outcome.result, R::CannotCreateTarget) << Describe(outcome);
+        ASSERT_EQ(outcome.details.size(), 1u);
+        EXPECT_EQ(outcome.details[0].line, GetParam().createLine);
+        EXPECT_TRUE(outcome.details[0].reason.starts_with("cannot create ")) << outcome.details[0].reason;
+        EXPECT_TRUE(outcome.outputs.empty());
     }
     EXPECT_FALSE(std::filesystem::exists(folder / "missing"));
     EXPECT_EQ(ReadFile(folder / "plain.txt"), "not a folder");
 }
 
+INSTANTIATE_TEST_SUITE_P(BothFormats, FaultTest,
+                         ::testing::Values(FormatCase{"tsv", "a.tsv", 2}, FormatCase{"vexo", "a.vexo", 0}),
+                         NameFrom<&FormatCase::what>());
+
 #if !defined(_WIN32)
+// The disk fills up in the middle of a file (a file-size limit in a child process, which binds root
+// too): code 5 with the reason, and what was written stays, each file the start of what it would have
+// held and the one that filled up holding everything up to the limit.
 TEST(FaultTest, DiskFillsUpInTheMiddleOfAFile) {
     TempFolder folder;
     WriteFile(folder / "one.tsv", ToggleTsv({"R1"}, 3000));
     WriteFile(folder / "two.tsv", ToggleTsv({"R1", "R2"}, 1500));
     WriteFile(folder / "one.vexo", ManyEventsVexo(3000));
+    constexpr int kHonestDetail = 16;
     for (const char* source : {"one.tsv", "two.tsv", "one.vexo"}) {
         const std::map<std::string, std::string> reference = Reference(folder / source);
         std::size_t total = 0;
         for (const auto& [name, content] : reference) total += content.size();
-        for (const rlim_t limit : {rlim_t{0}, rlim_t{1}, rlim_t{100}, rlim_t{40000}}) {
+        for (const rlim_t limit : {rlim_t{0}, rlim_t{1}, rlim_t{100}, rlim_t{1000}, rlim_t{40000}}) {
             SCOPED_TRACE(std::string(source) + ", files limited to " + std::to_string(limit) + " bytes");
             ASSERT_GT(total, limit * reference.size());
             const TempFolder destination;
@@ -134,11 +183,12 @@ TEST(FaultTest, DiskFillsUpInTheMiddleOfAFile) {
                 std::signal(SIGXFSZ, SIG_IGN);
                 const rlimit fileSize{limit, limit};
                 if (::setrlimit(RLIMIT_FSIZE, &fileSize) != 0) return 100;
-                return static_cast<int>(ToCode(Convert(folder / source, destination.Path()).result));
+                const Outcome outcome = ConvertOnDisk(folder / source, destination.Path());
+                const bool honest = outcome.details.size() == 1 &&
+                                    outcome.details[0].reason.starts_with("writing the observation file failed: ");
+                return static_cast<int>(ToCode(outcome.result)) + (honest ? kHonestDetail : 0);
             });
-            EXPECT_EQ(code, ToCode(ConversionResult::CannotCreateTarget));
-            // What was written stays: each file is the start of what it would have held, and the one that
-            // filled up holds everything up to the limit.
+            EXPECT_EQ(code, ToCode(ConversionResult::CannotCreateTarget) + kHonestDetail);
             std::size_t largest = 0;
             for (auto& [name, content] : FolderContents(destination.Path())) {
                 ASSERT_EQ(reference.count(name), 1u) << name;
@@ -169,18 +219,17 @@ TEST(FaultTest, DestinationRemovedBetweenTwoFilesOfABatch) {
         const auto moved = folder / "moved";
         std::filesystem::create_directory(destination);
 
-        FakePlatform platform;
-        platform.fields[IDC_SOURCE_PATH] = (folder / first).native();
-        platform.fields[IDC_DESTINATION_FOLDER] = destination.native();
+        FakePrompts prompts;
         RecordingObserver observer;
         observer.onFileFinished = [&](std::size_t index) {
             if (index == 0) std::filesystem::rename(destination, moved);
         };
-        BatchDriver driver(platform, StandardConverters(), observer);
-        EXPECT_FALSE(driver.ConvertSelectedFiles({folder / first, folder / second}));
+        BatchDriver driver(prompts, StandardConverters(), observer);
+        EXPECT_EQ(driver.ConvertSelectedFiles({folder / first, folder / second}, [&] { return destination; }),
+                  BatchOutcome::Stopped);
 
         EXPECT_EQ(observer.finished, (std::vector<ConversionResult>{R::Converted, R::CannotCreateTarget}));
-        EXPECT_EQ(platform.shown,
+        EXPECT_EQ(prompts.shown,
                   std::vector<std::string>{"info: The target files cannot be created. Please verify the selected folder."});
         EXPECT_FALSE(observer.details.empty());
         EXPECT_FALSE(std::filesystem::exists(destination));
@@ -203,12 +252,13 @@ TEST(FaultTest, DestinationRemovedWhileATsvIsConverted) {
     observer.onOutputCreated = [&](const std::filesystem::path&) {
         if (observer.outputs.size() == 1) std::filesystem::rename(destination, moved);
     };
-    const Outcome outcome = Convert(folder / "a.tsv", destination, observer);
+    const Outcome outcome = ConvertOnDisk(folder / "a.tsv", destination, observer);
     EXPECT_EQ(outcome.result, ConversionResult::CannotCreateTarget) << Describe(outcome);
     EXPECT_FALSE(outcome.details.empty());
     const auto kept = FolderContents(moved);
     ASSERT_EQ(kept.size(), 1u);
-    EXPECT_TRUE(kept[0].second == reference.at(kept[0].first)) << kept[0].first << " differs from its full content";
+    EXPECT_TRUE(kept.begin()->second == reference.at(kept.begin()->first))
+        << kept.begin()->first << " differs from its full content";
 }
 
 // Two batches convert the same sources into one folder at the same time. Every output name is claimed
@@ -237,12 +287,11 @@ TEST(FaultTest, TwoBatchesIntoTheSameFolderAtOnce) {
         std::vector<std::thread> threads;
         for (int batch = 0; batch < kBatches; ++batch) {
             threads.emplace_back([&, batch] {
-                FakePlatform platform;
-                platform.fields[IDC_DESTINATION_FOLDER] = destination.Path().native();
+                FakePrompts prompts;
                 RecordingObserver observer;
-                BatchDriver driver(platform, StandardConverters(), observer);
+                BatchDriver driver(prompts, StandardConverters(), observer);
                 start.arrive_and_wait();
-                driver.ConvertSelectedFiles(sources);
+                driver.ConvertSelectedFiles(sources, [&] { return destination.Path(); });
                 results[batch] = observer.finished;
             });
         }
@@ -259,7 +308,9 @@ TEST(FaultTest, TwoBatchesIntoTheSameFolderAtOnce) {
     }
 }
 
-// The source changes under the converter after its first block was read.
+// The source changes under the converter after its first block was read. A source cut short must not
+// pass for converted, and what was converted before stays; a source deleted or replaced is converted
+// from what the open file still holds.
 TEST(FaultTest, SourceChangedWhileBeingRead) {
     enum class Change { Shrink, Delete, Replace };
     for (const char* fileName : {"big.tsv", "big.vexo"}) {
@@ -291,7 +342,7 @@ TEST(FaultTest, SourceChangedWhileBeingRead) {
                         break;
                 }
             };
-            const Outcome outcome = Convert(source, destination.Path(), observer);
+            const Outcome outcome = ConvertOnDisk(source, destination.Path(), observer);
             ASSERT_TRUE(changed);
 #ifdef _WIN32
             if (refused) continue;
@@ -300,7 +351,13 @@ TEST(FaultTest, SourceChangedWhileBeingRead) {
             if (change == Change::Shrink) {
                 // Data the conversion needed is gone: that must not pass for a converted file.
                 EXPECT_EQ(outcome.result, ConversionResult::CannotOpen) << Describe(outcome);
-                EXPECT_FALSE(outcome.details.empty());
+                ASSERT_EQ(outcome.details.size(), 1u);
+                EXPECT_EQ(outcome.details[0].reason,
+                          "the file could not be read to its end: the file became shorter while it was being read");
+                for (const auto& [name, content] : outcome.files) {
+                    ASSERT_EQ(reference.count(name), 1u) << name;
+                    EXPECT_TRUE(reference.at(name).starts_with(content)) << name;
+                }
                 continue;
             }
             // The open handle still delivers the old data, which converts completely.
@@ -311,4 +368,4 @@ TEST(FaultTest, SourceChangedWhileBeingRead) {
 }
 
 }  // namespace
-}  // namespace robustness
+}  // namespace vemox::test

@@ -9,20 +9,17 @@
 #include <string>
 #include <vector>
 
-#include "tests/robustness/robustness_support.h"
+#include "tests/support/conversions.h"
+#include "tests/support/exports.h"
 #include "tests/support/test_files.h"
 
 #if !defined(_WIN32)
 #include <sys/resource.h>
 #endif
 
-namespace robustness {
+namespace vemox::test {
 namespace {
 
-using testing_support::ListFolder;
-using testing_support::ReadFile;
-using testing_support::TempFolder;
-using testing_support::WriteFile;
 using R = ConversionResult;
 
 // The bytes of a literal, NUL bytes included.
@@ -90,7 +87,7 @@ std::vector<HostileCase> HostileCases() {
         {"NUL in a .vexo project name", "nul-project.vexo",
          VexoExport(Bytes("P\0x\tR\tD\tT"), {"1\t1\tAOI\tV\tA\tM\t\t"}), R::CannotCreateTarget, 0},
         {"NUL after a .vexo section tag", "nul-tag.vexo",
-         VexoPreamble() + Bytes("[Event]\0\n") + std::string(kVexoEventColumns) + "\n", R::MalformedContent,
+         VexoPreamble() + Bytes("[Event]\0\n") + std::string(kEventColumns) + "\n", R::MalformedContent,
          0},
         {"a .tsv recording name longer than a file name may be", "long-name.tsv",
          TsvExport(Twice(kLongName + "\t1\tM\t0\t1", {})), R::CannotCreateTarget, 0},
@@ -112,7 +109,7 @@ TEST_P(HostileInputTest, EndsInItsOutcomeCode) {
     const auto destination = folder / "out";
     std::filesystem::create_directory(destination);
 
-    const Outcome outcome = Convert(source, destination);
+    const Outcome outcome = ConvertOnDisk(source, destination);
 
     EXPECT_EQ(outcome.result, c.expected) << c.what << ": " << Describe(outcome);
     if (outcome.result != ConversionResult::Converted) {
@@ -141,18 +138,6 @@ std::string CaseName(const ::testing::TestParamInfo<std::size_t>& info) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, HostileInputTest, ::testing::Range<std::size_t>(0, HostileCases().size()), CaseName);
 
-TEST(HostileInputTest, FolderNamedLikeASourceOrAMissingSourceCannotBeOpened) {
-    TempFolder folder;
-    std::filesystem::create_directory(folder / "folder.tsv");
-    std::filesystem::create_directory(folder / "folder.vexo");
-    for (const char* name : {"folder.tsv", "folder.vexo", "missing.tsv", "missing.vexo"}) {
-        const Outcome outcome = Convert(folder / name, folder.Path());
-        EXPECT_EQ(outcome.result, ConversionResult::CannotOpen) << name << ": " << Describe(outcome);
-        EXPECT_FALSE(outcome.details.empty()) << name;
-        EXPECT_TRUE(outcome.outputs.empty()) << name;
-    }
-}
-
 TEST(HostileInputTest, NulBytesInValuesPassIntoTheFileUnchanged) {
     TempFolder folder;
     const std::string tsv =
@@ -162,12 +147,12 @@ TEST(HostileInputTest, NulBytesInValuesPassIntoTheFileUnchanged) {
     WriteFile(folder / "nuls.tsv", tsv);
     WriteFile(folder / "nuls.vexo", vexo);
 
-    const Outcome tsvOutcome = Convert(folder / "nuls.tsv", folder.Path());
+    const Outcome tsvOutcome = ConvertOnDisk(folder / "nuls.tsv", folder.Path());
     ASSERT_EQ(tsvOutcome.result, ConversionResult::Converted) << Describe(tsvOutcome);
     ASSERT_EQ(tsvOutcome.outputs.size(), 1u);
     EXPECT_NE(ReadFile(tsvOutcome.outputs[0]).find(Bytes("2\tA\0B\tStart\tM\0m\t\t\r\n")), std::string::npos);
 
-    const Outcome vexoOutcome = Convert(folder / "nuls.vexo", folder.Path());
+    const Outcome vexoOutcome = ConvertOnDisk(folder / "nuls.vexo", folder.Path());
     ASSERT_EQ(vexoOutcome.result, ConversionResult::Converted) << Describe(vexoOutcome);
     ASSERT_EQ(vexoOutcome.outputs.size(), 1u);
     EXPECT_NE(ReadFile(vexoOutcome.outputs[0]).find(Bytes("5\tA\0B - V\0w\tStart\tM\0m\t\t\r\n")),
@@ -207,7 +192,7 @@ TEST(HostileInputTest, HugeNumbersAndSignsInVexoTimes) {
         TempFolder folder;
         WriteFile(folder / "n.vexo",
                   VexoExport("P\tR\tD\tT", {std::string(c.timestamp) + "\t" + c.duration + "\tAOI\tV\tA\tM\t\t"}, c.unit));
-        const Outcome outcome = Convert(folder / "n.vexo", folder.Path());
+        const Outcome outcome = ConvertOnDisk(folder / "n.vexo", folder.Path());
         EXPECT_EQ(outcome.result, c.expected) << Describe(outcome);
         if (c.expected != ConversionResult::Converted) {
             EXPECT_FALSE(outcome.details.empty());
@@ -232,7 +217,7 @@ TEST(HostileInputTest, HugeAndSignedTsvTimestampsPassAsText) {
     TempFolder folder;
     const std::string huge = "-184467440737095516170000000000000000000";
     WriteFile(folder / "t.tsv", TsvExport(Twice("R1\t+1e999\tM\t0\t0", {"R1\t" + huge + "\tM\t1\t0"})));
-    const Outcome outcome = Convert(folder / "t.tsv", folder.Path());
+    const Outcome outcome = ConvertOnDisk(folder / "t.tsv", folder.Path());
     ASSERT_EQ(outcome.result, ConversionResult::Converted) << Describe(outcome);
     ASSERT_EQ(outcome.outputs.size(), 1u);
     EXPECT_NE(ReadFile(outcome.outputs[0]).find(huge + "\tA\tStart\tM\t\t\r\n"), std::string::npos);
@@ -250,7 +235,7 @@ TEST(HostileInputTest, TsvHeaderWithAHundredThousandAoiColumns) {
     }
     TempFolder folder;
     WriteFile(folder / "wide.tsv", TsvExport(Twice(notHit, {hit}), header));
-    const Outcome outcome = Convert(folder / "wide.tsv", folder.Path());
+    const Outcome outcome = ConvertOnDisk(folder / "wide.tsv", folder.Path());
     ASSERT_EQ(outcome.result, ConversionResult::Converted) << Describe(outcome);
     ASSERT_EQ(outcome.outputs.size(), 1u);
     const std::string content = ReadFile(outcome.outputs[0]);
@@ -263,6 +248,28 @@ TEST(HostileInputTest, TsvHeaderWithAHundredThousandAoiColumns) {
     EXPECT_EQ(starts, static_cast<std::size_t>(kAois));
     EXPECT_EQ(stops, 0u);
     EXPECT_NE(content.find("2\ta99999\tStart\t\t\t\r\n"), std::string::npos);
+}
+
+// Wide rows followed by short ones: every AOI whose column a row no longer holds stops once, then the
+// short rows cost only their own fields.
+TEST(HostileInputTest, TsvWithThousandsOfAoiColumnsThenShortRows) {
+    constexpr int kAois = 20000;
+    std::string source = "RecordingName\tRecordingTimestamp";
+    for (int aoi = 0; aoi < kAois; ++aoi) source += "\tAOI[" + std::to_string(aoi) + "]Hit";
+    source += "\nR\t1";
+    for (int aoi = 0; aoi < kAois; ++aoi) source += "\t1";
+    source += "\n";
+    // Every AOI stops on the first short row; the many after it change nothing.
+    for (int row = 2; row < 100000; ++row) source += "R\t" + std::to_string(row) + "\n";
+
+    const Outcome conversion = ConvertInMemory(ExportFormat::Tsv, source);
+    ASSERT_EQ(conversion.result, ConversionResult::Converted);
+    ASSERT_EQ(conversion.files.size(), 1u);
+    const std::string& file = conversion.files.begin()->second;
+    EXPECT_TRUE(file.starts_with(Opening("", "") + Stop("2", "0") + Stop("2", "1") + Stop("2", "10") +
+                                 Stop("2", "100") + Stop("2", "1000") + Stop("2", "10000") + Stop("2", "10001")));
+    EXPECT_TRUE(file.ends_with(Stop("2", "9999")));
+    EXPECT_EQ(std::count(file.begin(), file.end(), '\n'), 2 + kAois);
 }
 
 TEST(HostileInputTest, VexoWithAHundredThousandRepeatedTags) {
@@ -279,8 +286,8 @@ TEST(HostileInputTest, VexoWithAHundredThousandRepeatedTags) {
         // One AOI row, then saccade rows that are read and mapped but make no marks: the test is about
         // the tags, not the writes. The AOI row of the first section must survive the others.
         {"event sections",
-         VexoPreamble() + recording + "[Event]\n" + std::string(kVexoEventColumns) + "\n7\t1\tAOI\tV\tA\tM\t\t\n\n",
-         "[Event]\n" + std::string(kVexoEventColumns) + "\n7\t1\tEyeMovement\tSaccade\t\t\t\t\n\n", R::Converted, 2},
+         VexoPreamble() + recording + "[Event]\n" + std::string(kEventColumns) + "\n7\t1\tAOI\tV\tA\tM\t\t\n\n",
+         "[Event]\n" + std::string(kEventColumns) + "\n7\t1\tEyeMovement\tSaccade\t\t\t\t\n\n", R::Converted, 2},
         {"column-information tables", VexoPreamble() + recording,
          "[EventColumnInfo]\nID\tUSER_FRIENDLY_NAME\tDATA_TYPE\tUNIT\tSENSOR\tCOORDINATE_SYSTEM\tDESCRIPTION\n"
          "RecordingTimestamp\t\t\tms\t\t\t\n\n",
@@ -296,7 +303,7 @@ TEST(HostileInputTest, VexoWithAHundredThousandRepeatedTags) {
         for (int i = 0; i < kRepeats; ++i) content += c.repeated;
         TempFolder folder;
         WriteFile(folder / "repeated.vexo", content);
-        const Outcome outcome = Convert(folder / "repeated.vexo", folder.Path());
+        const Outcome outcome = ConvertOnDisk(folder / "repeated.vexo", folder.Path());
         EXPECT_EQ(outcome.result, c.expected) << Describe(outcome);
         if (c.expected != ConversionResult::Converted) {
             EXPECT_FALSE(outcome.details.empty());
@@ -347,13 +354,13 @@ ConversionResult ConvertWithinMemory(const std::filesystem::path& source, const 
         const int code = RunInChild([&] {
             const rlimit limit{addressSpaceBytes, addressSpaceBytes};
             if (::setrlimit(RLIMIT_AS, &limit) != 0) return 100;
-            return static_cast<int>(ToCode(Convert(source, destination).result));
+            return static_cast<int>(ToCode(ConvertOnDisk(source, destination).result));
         });
         return static_cast<ConversionResult>(code);
     }
 #endif
     (void)addressSpaceBytes;
-    return Convert(source, destination).result;
+    return ConvertOnDisk(source, destination).result;
 }
 
 // Tests that move hundreds of megabytes: a few seconds each, also under Wine. The suite name marks them,
@@ -392,4 +399,4 @@ TEST_F(HeavyHostileInputTest, TwoHundredMegabyteLineWithoutLineBreak) {
 }
 
 }  // namespace
-}  // namespace robustness
+}  // namespace vemox::test

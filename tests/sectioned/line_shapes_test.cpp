@@ -11,6 +11,7 @@
 #include "sectioned/line_patterns.h"
 #include "sectioned/vexo_converter.h"
 
+namespace vemox::test {
 namespace {
 
 using namespace std::string_literals;
@@ -122,49 +123,6 @@ TEST(DecimalNumber, ReadsLikeStrtoullInBaseTen) {
     }
 }
 
-TEST(SplitFields, CutsAtEveryTab) {
-    struct Case {
-        std::string line;
-        std::vector<std::string> fields;
-    };
-    const Case cases[] = {
-        {"", {}},
-        {" ", {" "}},
-        {"a\t\tb", {"a", "", "b"}},
-        {"a\tb\t", {"a", "b", ""}},
-        {"\ta", {"", "a"}},
-        {"\t", {"", ""}},
-        {"x\0y\t\xff"s, {"x\0y"s, "\xff"}},
-    };
-    std::vector<std::string_view> fields = {"left over"};
-    for (const Case& c : cases) {
-        CDorviVexoConverter::SplitFields(c.line, fields);
-        EXPECT_EQ(std::vector<std::string>(fields.begin(), fields.end()), c.fields) << QuoteForDetail(c.line);
-    }
-}
-
-// Lines long enough for the sixteen-byte steps, tabs anywhere (first and last byte included): the same
-// fields as a plain split.
-TEST(SplitFields, LongLinesSplitAsAPlainSplitSays) {
-    std::mt19937 random(9);
-    std::vector<std::string_view> fields;
-    for (int round = 0; round < 3000; ++round) {
-        std::string line(random() % 100, 'x');
-        for (char& c : line) {
-            if (random() % 5 == 0) c = '\t';
-        }
-        std::vector<std::string> expected;
-        if (!line.empty()) {
-            std::size_t start = 0;
-            for (std::size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
-                expected.push_back(line.substr(start, tab - start));
-            expected.push_back(line.substr(start));
-        }
-        CDorviVexoConverter::SplitFields(line, fields);
-        ASSERT_EQ(std::vector<std::string>(fields.begin(), fields.end()), expected) << QuoteForDetail(line);
-    }
-}
-
 TEST(MapRow, FillsByColumnIdOrLeavesTheValuesAlone) {
     const std::vector<std::string> abc = {"A", "B", "C"};
     const std::vector<std::string> ab = {"A", "B"};
@@ -190,3 +148,4 @@ TEST(MapRow, FillsByColumnIdOrLeavesTheValuesAlone) {
 }
 
 }  // namespace
+}  // namespace vemox::test

@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+namespace vemox::test {
 namespace {
 
 // Marks as the event conversion adds them (row by row, "Start" before "Stop"), with times in a few
@@ -36,3 +37,4 @@ TEST(TimelineTest, SortsByTimeKeepingTheOrderOfAddingAtEqualTimes) {
 }
 
 }  // namespace
+}  // namespace vemox::test

@@ -6,27 +6,29 @@
 #include <string>
 #include <vector>
 
-#include "tests/sectioned/vexo_test_files.h"
+#include "tests/support/conversions.h"
+#include "tests/support/exports.h"
 
+namespace vemox::test {
 namespace {
 
-using vexo_test::EventPart;
-using vexo_test::ExportWithEvents;
-using vexo_test::InfoTable;
-using vexo_test::kEventColumns;
-using vexo_test::kHeader;
-using vexo_test::OpeningLines;
-using vexo_test::RecordingPart;
-using vexo_test::RowSection;
+Outcome ConvertVexo(std::string_view bytes) { return ConvertInMemory(ExportFormat::Vexo, bytes); }
+
+std::vector<std::uint64_t> DetailLines(const Outcome& outcome) {
+    std::vector<std::uint64_t> lines;
+    for (const FailureDetail& detail : outcome.details) lines.push_back(detail.line);
+    return lines;
+}
+
 
 // Event rows of ExportWithEvents start at this line.
 constexpr std::uint64_t kFirstEventLine = 27;
 
 // The lines after the opening two.
-std::string MarksOf(const vexo_test::Outcome& outcome) {
+std::string MarksOf(const Outcome& outcome) {
     const std::string opening = OpeningLines();
-    EXPECT_EQ(outcome.output.substr(0, opening.size()), opening);
-    return outcome.output.size() < opening.size() ? std::string() : outcome.output.substr(opening.size());
+    EXPECT_EQ(outcome.OnlyFile().substr(0, opening.size()), opening);
+    return outcome.OnlyFile().size() < opening.size() ? std::string() : outcome.OnlyFile().substr(opening.size());
 }
 
 TEST(VexoEvents, WorkedExampleByteForByteInBothUnits) {
@@ -37,16 +39,16 @@ TEST(VexoEvents, WorkedExampleByteForByteInBothUnits) {
     for (const Variant variant : {Variant{"ms", ""}, Variant{"\xC2\xB5s", "000"}, Variant{"", "000"}}) {
         const std::string f = variant.factor;
         const std::string bytes =
-            std::string(kHeader) + RecordingPart() +
+            std::string(kVexoHeader) + RecordingPart() +
             EventPart({"3000" + f + "\t500\tAOI\tVisit\tLogo\tShelf.jpg\t\t",
                        "1200" + f + "\t230\tEyeMovement\tFixation\t\t\t512\t384",
                        "2000" + f + "\t40\tEyeMovement\tSaccade\t\t\t\t",
                        "3500" + f + "\t100\tAOI\tVisit\tPrice\tShelf.jpg\t\t"},
                       variant.unit);
-        const vexo_test::Outcome outcome = vexo_test::Convert(bytes);
-        EXPECT_EQ(outcome.result, ConversionResult::Converted) << outcome.detail;
-        EXPECT_EQ(outcome.files, std::vector<std::string>{"Zelvan-Shelf test 04-03-2021 P01.txt"});
-        EXPECT_EQ(outcome.output,
+        const Outcome outcome = ConvertVexo(bytes);
+        EXPECT_EQ(outcome.result, ConversionResult::Converted) << outcome.LastDetail();
+        EXPECT_EQ(outcome.FileNames(), std::vector<std::string>{"Zelvan-Shelf test 04-03-2021 P01.txt"});
+        EXPECT_EQ(outcome.OnlyFile(),
                   "04/03/2021\t10:15:30.250\r\n"
                   "0\t\t\t\t\t\r\n"
                   "1200\tEyeMovement - Fixation\tStart\t\tX=512 Y=384\t\r\n"
@@ -116,19 +118,19 @@ TEST(VexoEvents, MarksComeInTimeOrderWithTiesInRowOrder) {
          "9\t - Visit\tStop\t\t\t\r\n"},
     };
     for (const MarksCase& c : cases) {
-        const vexo_test::Outcome outcome =
-            vexo_test::Convert(std::string(kHeader) + RecordingPart() + EventPart(c.rows, c.unit));
-        EXPECT_EQ(outcome.result, ConversionResult::Converted) << c.name << ": " << outcome.detail;
+        const Outcome outcome =
+            ConvertVexo(std::string(kVexoHeader) + RecordingPart() + EventPart(c.rows, c.unit));
+        EXPECT_EQ(outcome.result, ConversionResult::Converted) << c.name << ": " << outcome.LastDetail();
         EXPECT_EQ(MarksOf(outcome), c.marks) << c.name;
     }
 }
 
 TEST(VexoEvents, MissingColumnsGiveEmptyTexts) {
     const std::string columns = "RecordingTimestamp\tDuration\tCategory\tType";
-    const vexo_test::Outcome outcome =
-        vexo_test::Convert(std::string(kHeader) + RecordingPart() + InfoTable("Event", columns) +
+    const Outcome outcome =
+        ConvertVexo(std::string(kVexoHeader) + RecordingPart() + InfoTable("Event", columns) +
                            RowSection("Event", columns, {"10\t5\tAOI\tVisit", "20\t5\tEyeMovement\tFixation"}));
-    EXPECT_EQ(outcome.result, ConversionResult::Converted) << outcome.detail;
+    EXPECT_EQ(outcome.result, ConversionResult::Converted) << outcome.LastDetail();
     EXPECT_EQ(MarksOf(outcome),
               "10\t - Visit\tStart\t\t\t\r\n"
               "15\t - Visit\tStop\t\t\t\r\n"
@@ -150,11 +152,11 @@ TEST(VexoEvents, RecordingColumnsNameAndHeadTheFileOrGiveDefaults) {
         {"RecordingStartTime\tRecordingDate\tOther", "\t\tx", "Zelvan-UnknownProject  UnknownRecording.txt", "\t\r\n"},
     };
     for (const Case& c : cases) {
-        const vexo_test::Outcome outcome = vexo_test::Convert(
-            std::string(kHeader) + InfoTable("Recording", c.columns) + RowSection("Recording", c.columns, {c.row}));
-        EXPECT_EQ(outcome.result, ConversionResult::Converted) << outcome.detail;
-        EXPECT_EQ(outcome.files, std::vector<std::string>{c.file});
-        EXPECT_EQ(outcome.output, c.header + "0\t\t\t\t\t\r\n");
+        const Outcome outcome = ConvertVexo(
+            std::string(kVexoHeader) + InfoTable("Recording", c.columns) + RowSection("Recording", c.columns, {c.row}));
+        EXPECT_EQ(outcome.result, ConversionResult::Converted) << outcome.LastDetail();
+        EXPECT_EQ(outcome.FileNames(), std::vector<std::string>{c.file});
+        EXPECT_EQ(outcome.OnlyFile(), c.header + "0\t\t\t\t\t\r\n");
     }
 }
 
@@ -164,17 +166,17 @@ TEST(VexoEvents, RepeatedTagsReplaceTablesAndColumnLinesAndAppendRows) {
     const std::string swappedEvent =
         "Duration\tRecordingTimestamp\tCategory\tType\tAoiName\tMediaName\tFixationPointX\tFixationPointY";
     const std::string bytes =
-        std::string(kHeader) + InfoTable("Recording", recordingColumns) +
+        std::string(kVexoHeader) + InfoTable("Recording", recordingColumns) +
         RowSection("Recording", recordingColumns, {"Shelf test\tP01\t04/03/2021\t10:15:30.250"}) +
         InfoTable("Event", kEventColumns, "s") +
         RowSection("Event", kEventColumns, {"3000\t500\tAOI\tVisit\tLogo\tShelf.jpg\t\t"}) +
         RowSection("Recording", swappedRecording, {"Other\tsecond\t1999-12-31\t23:59:59.999", "bad"}) +
         InfoTable("Event", kEventColumns, "ms") +  // a later table replaces the UNIT
         RowSection("Event", swappedEvent, {"100\t2000\tAOI\tVisit\tPrice\tShelf.jpg\t\t"});
-    const vexo_test::Outcome outcome = vexo_test::Convert(bytes);
-    EXPECT_EQ(outcome.result, ConversionResult::Converted) << outcome.detail;
+    const Outcome outcome = ConvertVexo(bytes);
+    EXPECT_EQ(outcome.result, ConversionResult::Converted) << outcome.LastDetail();
     // The first recording row, read with the last recording column line.
-    EXPECT_EQ(outcome.files, std::vector<std::string>{"Zelvan-P01 04-03-2021 Shelf test.txt"});
+    EXPECT_EQ(outcome.FileNames(), std::vector<std::string>{"Zelvan-P01 04-03-2021 Shelf test.txt"});
     // Every event row, read with the last event column line and the last table's UNIT.
     EXPECT_EQ(MarksOf(outcome),
               "500\tLogo - Visit\tStart\tShelf.jpg\t\t\r\n"
@@ -192,8 +194,8 @@ TEST(VexoEvents, SectionsEndingAtTheEndOfTheFileAreComplete) {
     const std::string withFinalLf = full.substr(0, full.size() - 1);     // no blank line after the rows
     const std::string withoutFinalLf = full.substr(0, full.size() - 2);  // nor an LF after the last row
     for (const std::string& bytes : {withFinalLf, withoutFinalLf}) {
-        const vexo_test::Outcome outcome = vexo_test::Convert(bytes);
-        EXPECT_EQ(outcome.result, ConversionResult::Converted) << outcome.detail;
+        const Outcome outcome = ConvertVexo(bytes);
+        EXPECT_EQ(outcome.result, ConversionResult::Converted) << outcome.LastDetail();
         EXPECT_EQ(MarksOf(outcome), expected);
     }
 }
@@ -227,20 +229,21 @@ TEST(VexoEvents, BadEventRowsLeaveOnlyTheFirstTwoLines) {
          kBadLine, "event row: \"Duration\" is 2^64 or more (found \"18446744073709551616\")"},
         {withLast("1\t - 1\tAOI\tVisit\tA\tM\t\t"), ConversionResult::MalformedContent, kBadLine,
          "event row: \"Duration\" is not a number (found \" - 1\")"},
-        {std::string(kHeader) + RecordingPart() + InfoTable("Event", "Category\tType") +
+        {std::string(kVexoHeader) + RecordingPart() + InfoTable("Event", "Category\tType") +
              RowSection("Event", "Category\tType", {"Blink\tx", "AOI\tVisit"}),
          ConversionResult::MalformedContent, 22,
          "event row has no \"RecordingTimestamp\" (the \"[Event]\" column line lacks it)"},
-        {std::string(kHeader) + RecordingPart() + "[Event]\n\nrow\n", ConversionResult::CannotOpen, 16,
+        {std::string(kVexoHeader) + RecordingPart() + "[Event]\n\nrow\n", ConversionResult::CannotOpen, 16,
          "the \"[Event]\" column line is empty, yet the section has rows"},
     };
     for (const Case& c : cases) {
-        const vexo_test::Outcome outcome = vexo_test::Convert(c.bytes);
+        const Outcome outcome = ConvertVexo(c.bytes);
         EXPECT_EQ(outcome.result, c.result) << c.detail;
-        EXPECT_EQ(outcome.output, OpeningLines()) << c.detail;
-        EXPECT_EQ(outcome.detailLines, std::vector<std::uint64_t>{c.line}) << c.detail;
-        EXPECT_EQ(outcome.detail, c.detail);
+        EXPECT_EQ(outcome.OnlyFile(), OpeningLines()) << c.detail;
+        EXPECT_EQ(DetailLines(outcome), std::vector<std::uint64_t>{c.line}) << c.detail;
+        EXPECT_EQ(outcome.LastDetail(), c.detail);
     }
 }
 
 }  // namespace
+}  // namespace vemox::test

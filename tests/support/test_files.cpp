@@ -6,9 +6,9 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "platform/path_text.h"
+#include "platform/text_codec.h"
 
-namespace testing_support {
+namespace vemox::test {
 
 TempFolder::TempFolder() {
     static std::atomic<unsigned> sequence{0};
@@ -48,4 +48,4 @@ std::filesystem::path PathFromUtf8(std::string_view utf8) {
     return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
 }
 
-}  // namespace testing_support
+}  // namespace vemox::test

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace testing_support {
+namespace vemox::test {
 
 // A new empty folder under the system's temporary folder, removed with everything in it on destruction.
 class TempFolder {
@@ -31,4 +31,4 @@ std::vector<std::string> ListFolder(const std::filesystem::path& folder);
 // A path from UTF-8 text, wide on Windows.
 std::filesystem::path PathFromUtf8(std::string_view utf8);
 
-}  // namespace testing_support
+}  // namespace vemox::test

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace testing_support {
+namespace vemox::test {
 
 inline std::string TestNameOf(std::string_view what, std::size_t index) {
     std::string name;
@@ -34,4 +34,4 @@ struct NameFrom {
     }
 };
 
-}  // namespace testing_support
+}  // namespace vemox::test

@@ -3,21 +3,16 @@
 #include <string>
 #include <string_view>
 
-#include "tests/support/test_files.h"
 #include "tsv/tsv_converter.h"
 #include "writer/line_reader.h"
 
+namespace vemox::test {
 namespace {
 
-using testing_support::TempFolder;
-using testing_support::WriteFile;
-
-// Runs ReadHeader on a file holding `bytes`; keeps the converter for a look at its maps.
+// Runs ReadHeader on `bytes` in memory; keeps the converter for a look at its column map.
 class HeaderReader {
 public:
-    explicit HeaderReader(std::string_view bytes) {
-        WriteFile(m_folder / "h.tsv", bytes);
-        EXPECT_TRUE(m_reader.Open(m_folder / "h.tsv"));
+    explicit HeaderReader(std::string_view bytes) : m_source(bytes), m_reader(m_source, m_context) {
         result = converter.ReadHeader(m_reader);
     }
     std::string NextLine() {
@@ -25,13 +20,16 @@ public:
         m_reader.ReadLine(line);
         return std::string(line);
     }
-
-    CDorviTsvConverter converter;
-    ConversionResult result;
+    const TsvColumnMap& Columns() const { return converter.Columns(); }
 
 private:
-    TempFolder m_folder;
+    ConversionContext m_context;
+    MemorySource m_source;
     LineReader m_reader;
+
+public:
+    CDorviTsvConverter converter{m_context};
+    ConversionResult result;
 };
 
 struct VerdictCase {
@@ -97,9 +95,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(TsvHeaderTest, MapsRolesAndAoiColumnsByIndex) {
     HeaderReader header("RecordingName\tRecordingTimestamp\tAOI[Face]Hit\n");
     ASSERT_EQ(header.result, Converted);
-    const CDorviTsvConverter& c = header.converter;
-    EXPECT_EQ(c.AoiColumnCount(), 1u);
-    EXPECT_EQ(c.RoleColumnCount(), 2u);
+    const TsvColumnMap& c = header.Columns();
+    EXPECT_EQ(c.AoiColumns().size(), 1u);
+    EXPECT_EQ(c.RoleColumns().size(), 2u);
     EXPECT_TRUE(c.IsAoiColumn(2));
     EXPECT_EQ(c.AoiNameOf(2), "Face");
     EXPECT_TRUE(c.IsRoleColumn(0));
@@ -125,9 +123,9 @@ TEST(TsvHeaderTest, KnowsTheSixRoleNamesOfEachDialect) {
         HeaderReader header(h.header);
         ASSERT_EQ(header.result, Converted) << h.header;
         EXPECT_EQ(header.converter.Dialect(), h.dialect);
-        EXPECT_EQ(header.converter.RoleColumnCount(), 6u);
+        EXPECT_EQ(header.Columns().RoleColumns().size(), 6u);
         for (std::int32_t role = 0; role < 6; ++role) {
-            EXPECT_EQ(header.converter.RoleOf(role), static_cast<TsvColumnRole>(role)) << h.header;
+            EXPECT_EQ(header.Columns().RoleOf(role), static_cast<TsvColumnRole>(role)) << h.header;
         }
     }
 }
@@ -137,8 +135,8 @@ TEST(TsvHeaderTest, TakesAoiNamesExactlyAsTheyStand) {
         "RecordingName\tRecordingTimestamp\tAOI[]Hit\tAOI[a b ]Hit\tAOI[x]y]Hit\tAOI[x]Hit2\tAOI[x]\taoi[x]Hit\t"
         "AOI hit [x]\tAOI[Face]Hit\t\tAOI[Face]Hit\n");
     ASSERT_EQ(compact.result, Converted);
-    const CDorviTsvConverter& c = compact.converter;
-    EXPECT_EQ(c.AoiColumnCount(), 5u);
+    const TsvColumnMap& c = compact.Columns();
+    EXPECT_EQ(c.AoiColumns().size(), 5u);
     EXPECT_TRUE(c.IsAoiColumn(2));
     EXPECT_EQ(c.AoiNameOf(2), "");
     EXPECT_EQ(c.AoiNameOf(3), "a b ");
@@ -150,8 +148,8 @@ TEST(TsvHeaderTest, TakesAoiNamesExactlyAsTheyStand) {
     HeaderReader spaced("Recording name\tRecording timestamp\tAOI hit [Left shelf]\tAOI hit [a]b]\tAOI hit []\t"
                         "AOI hit [x] \tAOI Hit [x]\tAOI[x]Hit\n");
     ASSERT_EQ(spaced.result, Converted);
-    const CDorviTsvConverter& s = spaced.converter;
-    EXPECT_EQ(s.AoiColumnCount(), 3u);
+    const TsvColumnMap& s = spaced.Columns();
+    EXPECT_EQ(s.AoiColumns().size(), 3u);
     EXPECT_EQ(s.AoiNameOf(2), "Left shelf");
     EXPECT_EQ(s.AoiNameOf(3), "a]b");
     EXPECT_TRUE(s.IsAoiColumn(4));
@@ -161,8 +159,8 @@ TEST(TsvHeaderTest, TakesAoiNamesExactlyAsTheyStand) {
 TEST(TsvHeaderTest, EmptyFieldsCountAsColumns) {
     HeaderReader header("RecordingName\t\tRecordingTimestamp\t\t\tAOI[F]Hit\t\n");
     ASSERT_EQ(header.result, Converted);
-    EXPECT_EQ(header.converter.RoleOf(2), TsvColumnRole::Timestamp);
-    EXPECT_TRUE(header.converter.IsAoiColumn(5));
+    EXPECT_EQ(header.Columns().RoleOf(2), TsvColumnRole::Timestamp);
+    EXPECT_TRUE(header.Columns().IsAoiColumn(5));
 }
 
 TEST(TsvHeaderTest, LeavesTheLineAfterTheHeaderForTheRows) {
@@ -172,19 +170,20 @@ TEST(TsvHeaderTest, LeavesTheLineAfterTheHeaderForTheRows) {
 }
 
 TEST(TsvHeaderTest, ColumnMapKeepsTheFirstEntryOfAnIndex) {
-    CDorviTsvConverter converter;
-    converter.AddAoiColumn(7, "Door");
-    converter.AddAoiColumn(3, "Chair");
-    converter.AddAoiColumn(7, "Window");
-    converter.AddRoleColumn(2, TsvColumnRole::Media);
-    converter.AddRoleColumn(2, TsvColumnRole::Date);
-    EXPECT_EQ(converter.AoiNameOf(7), "Door");
-    EXPECT_EQ(converter.AoiNameOf(3), "Chair");
-    EXPECT_EQ(converter.AoiColumnCount(), 2u);
-    EXPECT_EQ(converter.RoleOf(2), TsvColumnRole::Media);
-    converter.ClearColumnMaps();
-    EXPECT_FALSE(converter.IsAoiColumn(7));
-    EXPECT_FALSE(converter.IsRoleColumn(2));
+    TsvColumnMap columns;
+    columns.AddAoiColumn(7, "Door");
+    columns.AddAoiColumn(3, "Chair");
+    columns.AddAoiColumn(7, "Window");
+    columns.AddRoleColumn(2, TsvColumnRole::Media);
+    columns.AddRoleColumn(2, TsvColumnRole::Date);
+    EXPECT_EQ(columns.AoiNameOf(7), "Door");
+    EXPECT_EQ(columns.AoiNameOf(3), "Chair");
+    EXPECT_EQ(columns.AoiColumns().size(), 2u);
+    EXPECT_EQ(columns.RoleOf(2), TsvColumnRole::Media);
+    columns.Clear();
+    EXPECT_FALSE(columns.IsAoiColumn(7));
+    EXPECT_FALSE(columns.IsRoleColumn(2));
 }
 
 }  // namespace
+}  // namespace vemox::test

@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/tsv/tsv_test_support.h"
+#include "tests/support/conversions.h"
+#include "tests/support/exports.h"
 
+namespace vemox::test {
 namespace {
 
 using Files = std::map<std::string, std::string>;
@@ -72,13 +74,13 @@ Files ModelConversion(const std::vector<std::string>& header, const std::vector<
             std::string name = base + ".txt";
             for (int counter = 1; files.count(name) != 0; ++counter) name = base + "(" + std::to_string(counter) + ").txt";
             file = &files[name];
-            *file = tsv_testing::Opening(current[1], current[4]);
+            *file = Opening(current[1], current[4]);
         }
         for (const auto& [name, hit] : currentHits) {
             const auto before = previousHits.find(name);
             if (file == nullptr || before == previousHits.end() || before->second == hit) continue;
-            *file += hit ? tsv_testing::Start(current[2], name, current[3])
-                         : tsv_testing::Stop(current[2], name, current[3]);
+            *file += hit ? Start(current[2], name, current[3])
+                         : Stop(current[2], name, current[3]);
         }
     }
     return files;
@@ -150,10 +152,11 @@ TEST(TsvModelTest, RandomExportsConvertAsThePlainRulesSay) {
         for (const std::string& row : rows) source += lineEnd + row;
         if (!rows.empty() && rows.back().empty()) source += lineEnd;  // else the last empty row is no line
 
-        const tsv_testing::Conversion conversion = tsv_testing::ConvertBytes(source);
+        const Outcome conversion = ConvertInMemory(ExportFormat::Tsv, source);
         ASSERT_EQ(conversion.result, ConversionResult::Converted) << source;
         ASSERT_EQ(conversion.files, ModelConversion(header, rows)) << source;
     }
 }
 
 }  // namespace
+}  // namespace vemox::test

@@ -5,11 +5,12 @@
 #include <map>
 #include <string>
 
-#include "tests/tsv/tsv_test_support.h"
+#include "tests/support/conversions.h"
+#include "tests/support/exports.h"
 
+namespace vemox::test {
 namespace {
 
-using namespace tsv_testing;
 using namespace std::string_literals;
 using Files = std::map<std::string, std::string>;
 
@@ -25,7 +26,7 @@ class TsvRowsTest : public ::testing::TestWithParam<RowCase> {};
 
 TEST_P(TsvRowsTest, WritesExactlyTheExpectedFiles) {
     const RowCase& c = GetParam();
-    const Conversion conversion = ConvertBytes(c.source);
+    const Outcome conversion = ConvertInMemory(ExportFormat::Tsv, c.source);
     EXPECT_EQ(conversion.result, ConversionResult::Converted);
     EXPECT_TRUE(conversion.details.empty());
     EXPECT_EQ(conversion.files, c.expected);
@@ -116,3 +117,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<RowCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
+}  // namespace vemox::test

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <barrier>
+#include <map>
 #include <set>
 #include <string>
 #include <thread>
@@ -16,21 +17,37 @@
 #include <unistd.h>
 #endif
 
-#include "platform/path_text.h"
+#include "conversion/folder_destination.h"
+#include "conversion/memory_destination.h"
+#include "platform/text_codec.h"
 #include "tests/support/recording_observer.h"
 #include "tests/support/test_files.h"
 #include "tests/support/test_names.h"
 
+namespace vemox::test {
 namespace {
 
 using namespace std::string_literals;
-using testing_support::ListFolder;
-using testing_support::PathFromUtf8;
-using testing_support::ReadFile;
-using testing_support::RecordingObserver;
-using testing_support::TempFolder;
-using testing_support::WriteFile;
 using Names = std::vector<std::string>;
+
+struct ContextHolder {
+    explicit ContextHolder(ConversionObserver& observer) : context(observer) {}
+    ConversionContext context;
+};
+
+// A writer with a conversion of its own, that also opens files in a folder given by its path.
+class Writer : private ContextHolder, public CDorviObservationWriter {
+public:
+    explicit Writer(ConversionObserver& observer = NullObserver())
+        : ContextHolder(observer), CDorviObservationWriter(context) {}
+
+    using CDorviObservationWriter::OpenFile;
+    bool OpenFile(const std::filesystem::path& folder, std::string_view part1, std::string_view part2,
+                  std::string_view part3) {
+        FolderDestination destination(folder);
+        return OpenFile(destination, part1, part2, part3);
+    }
+};
 
 #ifdef _WIN32
 constexpr const char* kSeparator = "\\";
@@ -45,13 +62,12 @@ constexpr std::string_view kExampleBytes =
     "1520\tLogo\tStart\tShelf.jpg\t\t\r\n"
     "2380\tLogo\tStop\tShelf.jpg\t\t\r\n";
 
-bool OpenExample(CDorviObservationWriter& writer, const std::filesystem::path& folder) {
+bool OpenExample(Writer& writer, const std::filesystem::path& folder) {
     return writer.OpenFile(folder, "Shelf test", "04/03/2021", "P01: run 2");
 }
 
-void WriteExampleLines(CDorviObservationWriter& writer) {
-    writer.WriteHeader("04/03/2021", "10:15:30.250");
-    writer.WriteRow("0", "", "", "", "");
+void WriteExampleLines(Writer& writer) {
+    writer.WriteOpening("04/03/2021", "10:15:30.250");
     writer.WriteStart("1520", "Logo", "Shelf.jpg", "");
     writer.WriteStop("2380", "Logo", "Shelf.jpg", "");
 }
@@ -59,7 +75,7 @@ void WriteExampleLines(CDorviObservationWriter& writer) {
 TEST(ObservationWriterTest, WorkedExampleByteForByte) {
     TempFolder folder;
     RecordingObserver observer;
-    CDorviObservationWriter writer(observer);
+    Writer writer(observer);
 
     ASSERT_TRUE(OpenExample(writer, folder.Path()));
     EXPECT_TRUE(writer.IsOpen());
@@ -79,7 +95,7 @@ TEST(ObservationWriterTest, WorkedExampleByteForByte) {
 TEST(ObservationWriterTest, SecondOpenOfTheSameNameClosesTheFirstCompleteAndTakesTheCounter) {
     TempFolder folder;
     RecordingObserver observer;
-    CDorviObservationWriter writer(observer);
+    Writer writer(observer);
 
     ASSERT_TRUE(OpenExample(writer, folder.Path()));
     WriteExampleLines(writer);
@@ -98,7 +114,7 @@ TEST(ObservationWriterTest, SecondOpenOfTheSameNameClosesTheFirstCompleteAndTake
 TEST(ObservationWriterTest, DestructionClosesTheFileComplete) {
     TempFolder folder;
     {
-        CDorviObservationWriter writer;
+        Writer writer;
         ASSERT_TRUE(OpenExample(writer, folder.Path()));
         WriteExampleLines(writer);
     }
@@ -122,7 +138,7 @@ TEST_P(CounterTest, TakesTheFirstFreeName) {
     TempFolder folder;
     for (const std::string& name : c.existing) WriteFile(folder / name, "kept " + name + "\n");
 
-    CDorviObservationWriter writer;
+    Writer writer;
     ASSERT_TRUE(writer.OpenFile(folder.Path(), "P", "D", "R")) << c.what;
     writer.WriteHeader("new", "file");
     EXPECT_TRUE(writer.Close());
@@ -148,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "Zelvan-P D R(10).txt"},
         CounterCase{"other names do not count", {"Zelvan-P D R.TXT.bak", "Zelvan-P D R (1).txt"},
                     "Zelvan-P D R.txt"}),
-    testing_support::NameFrom<&CounterCase::what>());
+    NameFrom<&CounterCase::what>());
 
 // Whatever holds the name (a read-only file, a folder, a link), it is left alone and the counter moves on.
 TEST(ObservationWriterTest, ANameTakenInAnyFormIsLeftAloneAndSkipped) {
@@ -181,7 +197,7 @@ TEST(ObservationWriterTest, ANameTakenInAnyFormIsLeftAloneAndSkipped) {
 #endif
         }
 
-        CDorviObservationWriter writer;
+        Writer writer;
         ASSERT_TRUE(writer.OpenFile(sub, "P", "D", "R"));
         writer.WriteHeader("new", "file");
         EXPECT_TRUE(writer.Close());
@@ -217,7 +233,7 @@ TEST(ObservationWriterTest, WritersChoosingTheSameNameAtOnceEachGetTheirOwnFile)
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&, t] {
             for (int round = 0; round < kRounds; ++round) {
-                CDorviObservationWriter writer;
+                Writer writer;
                 start.arrive_and_wait();
                 if (!writer.OpenFile(folder / std::to_string(round), "", "same", "name")) ++failures[t];
                 writer.WriteHeader(std::to_string(t), std::to_string(round));
@@ -258,7 +274,7 @@ TEST_P(RefusedNameTest, FailsAndCreatesNothing) {
     TempFolder folder;
     WriteFile(folder / "plain file", "x");
     RecordingObserver observer;
-    CDorviObservationWriter writer(observer);
+    Writer writer(observer);
     ASSERT_TRUE(OpenExample(writer, folder.Path()));
     WriteExampleLines(writer);
 
@@ -282,14 +298,14 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedCase{"missing folders", "p", "d", "r", "missing/deeper"},
                       RefusedCase{"folder is a file", "p", "d", "r", "plain file"},
                       RefusedCase{"name too long", std::string(300, 'n'), "d", "r", ""}),
-                      testing_support::NameFrom<&RefusedCase::what>());
+                      NameFrom<&RefusedCase::what>());
 
 // ---- What reaches the file --------------------------------------------------------------------------
 
 // Text-mode output on every platform: each LF becomes CR LF, a CR stays as it is, a TAB adds a column.
 TEST(ObservationWriterTest, LineEndsInsideFields) {
     TempFolder folder;
-    CDorviObservationWriter writer;
+    Writer writer;
     ASSERT_TRUE(writer.OpenFile(folder.Path(), "", "d", "r"));
     writer.WriteHeader("a\nb", "c\r");
     writer.WriteRow("1\n", "x\ry", "Start", "\r\n", "t\tu");
@@ -304,7 +320,7 @@ TEST(ObservationWriterTest, LineEndsInsideFields) {
 
 TEST(ObservationWriterTest, BytesAreWrittenUnchanged) {
     TempFolder folder;
-    CDorviObservationWriter writer;
+    Writer writer;
     ASSERT_TRUE(writer.OpenFile(folder.Path(), "", "d", "r"));
     const std::string bytes = "\xEF\xBB\xBF\x00\x1A\x7F\x80\xFF\"q\"/"s;
     writer.WriteRow(bytes, "", "", "", bytes);
@@ -315,7 +331,7 @@ TEST(ObservationWriterTest, BytesAreWrittenUnchanged) {
 // Default views carry no data pointer at all; they are empty fields like any other.
 TEST(ObservationWriterTest, EmptyViewsWithoutData) {
     TempFolder folder;
-    CDorviObservationWriter writer;
+    Writer writer;
     const std::string_view none;
     ASSERT_TRUE(writer.OpenFile(folder.Path(), none, none, none));
     writer.WriteHeader(none, none);
@@ -327,7 +343,7 @@ TEST(ObservationWriterTest, EmptyViewsWithoutData) {
 
 TEST(ObservationWriterTest, WritesOnAClosedWriterWriteNothing) {
     TempFolder folder;
-    CDorviObservationWriter writer;
+    Writer writer;
     EXPECT_TRUE(writer.Close());  // never opened: nothing failed
     writer.WriteHeader("before", "open");
     writer.WriteRow("before", "", "", "", "");
@@ -348,7 +364,7 @@ TEST(ObservationWriterTest, WritesOnAClosedWriterWriteNothing) {
 TEST(ObservationWriterTest, FolderEndingInTheSeparator) {
     TempFolder folder;
     RecordingObserver observer;
-    CDorviObservationWriter writer(observer);
+    Writer writer(observer);
     const std::filesystem::path withSeparator(folder.Path().native() + PathFromUtf8(kSeparator).native());
 
     ASSERT_TRUE(writer.OpenFile(withSeparator, "", "d", "r"));
@@ -371,7 +387,7 @@ TEST(ObservationWriterTest, FolderIsJoinedAsItStands) {
         TempFolder folder;
         const std::filesystem::path destination = folder / name;
         std::filesystem::create_directory(destination);
-        CDorviObservationWriter writer;
+        Writer writer;
 
         ASSERT_TRUE(writer.OpenFile(destination, "Étude", "04/03/2021", "観察 1"));
         WriteExampleLines(writer);
@@ -386,7 +402,7 @@ TEST(ObservationWriterTest, FolderIsJoinedAsItStands) {
 // Bytes that are not UTF-8: unchanged on POSIX, read as Windows-1252 on Windows.
 TEST(ObservationWriterTest, HighBytesInNameParts) {
     TempFolder folder;
-    CDorviObservationWriter writer;
+    Writer writer;
     ASSERT_TRUE(writer.OpenFile(folder.Path(), "Jos\xE9", "\x80", "\xC3\xA9\xFF"));
     EXPECT_TRUE(writer.Close());
 #ifdef _WIN32
@@ -401,7 +417,7 @@ TEST(ObservationWriterTest, HighBytesInNameParts) {
 // Control characters are not replaced: POSIX takes them into the name, Windows refuses the name.
 TEST(ObservationWriterTest, ControlCharactersReachTheFileSystem) {
     TempFolder folder;
-    CDorviObservationWriter writer;
+    Writer writer;
 #ifdef _WIN32
     EXPECT_FALSE(writer.OpenFile(folder.Path(), "a\x01", "d", "r"));
     EXPECT_TRUE(ListFolder(folder.Path()).empty());
@@ -427,7 +443,7 @@ TEST(ObservationWriterTest, AFailedWriteIsReported) {
         const rlimit limit{kLimit, kLimit};
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(100);
         int faults = 0;
-        CDorviObservationWriter writer;
+        Writer writer;
         if (!writer.OpenFile(folder.Path(), "", "limit", "one")) ::_exit(101);
         writer.WriteRow("0", "", "", "", "");
         if (writer.HasFailed()) faults |= 1;  // a small write fits
@@ -452,4 +468,102 @@ TEST(ObservationWriterTest, AFailedWriteIsReported) {
 }
 #endif
 
+// ---- Counters within one conversion -----------------------------------------------------------------
+
+// Counts the names a destination is asked for, to show that the search for a free name does not start
+// over from the plain name every time.
+class CountingDestination final : public Destination {
+public:
+    Creation Create(std::string_view name) override {
+        ++attempts;
+        return memory.Create(name);
+    }
+    std::filesystem::path PathOf(std::string_view name) const override { return memory.PathOf(name); }
+    bool Remove(std::string_view name) override { return memory.Remove(name); }
+
+    MemoryDestination memory;
+    std::size_t attempts = 0;
+};
+
+// A source that goes back and forth between two recordings: each file of a name goes on from the
+// counter its name had last, so the work per file stays the same however many came before.
+TEST(ObservationWriterTest, ComingBackToANameGoesOnFromItsLastCounter) {
+    CountingDestination destination;
+    Writer writer;
+    constexpr int kSwitches = 2000;
+    for (int i = 0; i < kSwitches; ++i) {
+        for (const char* recording : {"A", "B"}) {
+            ASSERT_TRUE(writer.OpenFile(destination, "", "d", recording));
+            writer.WriteHeader(recording, std::to_string(i));
+        }
+    }
+    EXPECT_TRUE(writer.Close());
+    EXPECT_EQ(destination.memory.Files().size(), 2u * kSwitches);
+    EXPECT_EQ(destination.attempts, 2u * kSwitches);
+    EXPECT_EQ(destination.memory.Files().at("Zelvan-d A.txt"), "A\t0\r\n");
+    EXPECT_EQ(destination.memory.Files().at("Zelvan-d B(1999).txt"), "B\t1999\r\n");
+}
+
+// Names that others take in the meantime are still skipped, since every creation stays exclusive; a
+// new conversion (a new writer) starts again from the plain name.
+TEST(ObservationWriterTest, NamesTakenByOthersBetweenTwoFilesAreSkipped) {
+    MemoryDestination destination;
+    destination.Add("Zelvan-d A(1).txt", "theirs");
+    {
+        Writer writer;
+        ASSERT_TRUE(writer.OpenFile(destination, "", "d", "A"));   // A.txt
+        destination.Add("Zelvan-d A(2).txt", "theirs too");
+        ASSERT_TRUE(writer.OpenFile(destination, "", "d", "A"));   // not A(1) nor A(2): A(3)
+        destination.Remove("Zelvan-d A.txt");                      // freed, but this writer has moved on
+        ASSERT_TRUE(writer.OpenFile(destination, "", "d", "A"));   // A(4)
+        EXPECT_TRUE(writer.Close());
+    }
+    Writer next;
+    ASSERT_TRUE(next.OpenFile(destination, "", "d", "A"));  // a new conversion finds the freed plain name
+    EXPECT_TRUE(next.Close());
+    EXPECT_EQ(destination.CreatedNames(), (Names{"Zelvan-d A.txt", "Zelvan-d A(3).txt", "Zelvan-d A(4).txt",
+                                                 "Zelvan-d A.txt"}));
+    EXPECT_EQ(destination.Files().at("Zelvan-d A(1).txt"), "theirs");
+    EXPECT_EQ(destination.Files().at("Zelvan-d A(2).txt"), "theirs too");
+}
+
+// The folder on disk and the folder in memory choose the same names.
+TEST(ObservationWriterTest, MemoryAndDiskChooseTheSameNames) {
+    TempFolder folder;
+    MemoryDestination memory;
+    for (const char* taken : {"Zelvan-P D R.txt", "Zelvan-P D R(2).txt"}) {
+        WriteFile(folder / taken, "kept");
+        memory.Add(taken, "kept");
+    }
+    Writer onDisk;
+    Writer inMemory;
+    for (const char* recording : {"R", "S", "R", "R"}) {
+        ASSERT_TRUE(onDisk.OpenFile(folder.Path(), "P", "D", recording));
+        ASSERT_TRUE(inMemory.OpenFile(memory, "P", "D", recording));
+        onDisk.WriteOpening(recording, "t");
+        inMemory.WriteOpening(recording, "t");
+    }
+    EXPECT_TRUE(onDisk.Close());
+    EXPECT_TRUE(inMemory.Close());
+    std::map<std::string, std::string> onDiskFiles;
+    for (const std::string& name : ListFolder(folder.Path())) onDiskFiles[name] = ReadFile(folder / name);
+    EXPECT_EQ(onDiskFiles, (std::map<std::string, std::string>(memory.Files().begin(), memory.Files().end())));
+}
+
+// A destination that fills up: the write fails, the writer says why, and what was written stays.
+TEST(ObservationWriterTest, AFullMemoryDestinationFailsTheWrite) {
+    MemoryDestination destination;
+    Writer writer;
+    ASSERT_TRUE(writer.OpenFile(destination, "", "d", "r"));
+    destination.LimitWrites(20);
+    writer.WriteOpening("date", "time");  // 11 + 8 bytes fit
+    EXPECT_FALSE(writer.HasFailed());
+    writer.WriteStart("1", "a", "", "");
+    EXPECT_TRUE(writer.HasFailed());
+    EXPECT_EQ(writer.FailureReason(), "writing the observation file failed: No space left on device");
+    EXPECT_FALSE(writer.Close());
+    EXPECT_EQ(destination.Files().at("Zelvan-d r.txt"), "date\ttime\r\n0\t\t\t\t\t\r\n");
+}
+
 }  // namespace
+}  // namespace vemox::test

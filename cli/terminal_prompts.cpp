@@ -1,0 +1,56 @@
+#include "cli/terminal_prompts.h"
+
+#include <string>
+
+#include "platform/text_codec.h"
+
+namespace vemox {
+
+bool IsYesAnswer(std::string_view line) {
+    constexpr std::string_view kBlanks = " \t\r\n";
+    const std::size_t first = line.find_first_not_of(kBlanks);
+    if (first == std::string_view::npos) return false;
+    line = line.substr(first, line.find_last_not_of(kBlanks) - first + 1);
+    std::string lower(line);
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return lower == "y" || lower == "yes";
+}
+
+TerminalPrompts::TerminalPrompts(OnErrorMode onError, bool echoAnswer, std::istream& in, std::ostream& err,
+                                 ConsoleObserver& observer)
+    : m_onError(onError), m_echoAnswer(echoAnswer), m_in(in), m_err(err), m_observer(observer) {}
+
+void TerminalPrompts::ShowMessage(const NativeString& text) {
+    m_err << PathToUtf8(std::filesystem::path(text)) << '\n';
+    if (const auto detail = m_observer.TakeUnshownDetail()) m_err << FormatDetailLine(*detail) << '\n';
+}
+
+void TerminalPrompts::ShowInformation(const NativeString& text) {
+    ShowMessage(text);
+    m_err << std::flush;
+}
+
+bool TerminalPrompts::AskYesNo(const NativeString& text) {
+    ShowMessage(text);
+    switch (m_onError) {
+        case OnErrorMode::Continue:
+            m_err << "Continue? yes (--on-error continue)" << std::endl;
+            return true;
+        case OnErrorMode::Stop:
+            m_err << "Continue? no (--on-error stop)" << std::endl;
+            return false;
+        case OnErrorMode::Ask:
+            break;
+    }
+    m_err << "Continue? [y/n] " << std::flush;
+    std::string answer;
+    if (!std::getline(m_in, answer)) {
+        m_err << '\n' << std::flush;
+        return false;
+    }
+    if (m_echoAnswer) m_err << SanitizeUtf8(answer) << '\n' << std::flush;
+    return IsYesAnswer(answer);
+}
+
+}  // namespace vemox

@@ -1,0 +1,37 @@
+#pragma once
+// The batch's prompts on a terminal: every message goes to standard error followed by the failed
+// file's detail line, and the question is answered by --on-error (ask: a y or n typed on the terminal).
+
+#include <istream>
+#include <ostream>
+#include <string_view>
+
+#include "batch/batch_prompts.h"
+#include "cli/console_observer.h"
+#include "cli/options.h"
+
+namespace vemox {
+
+// True for "y" or "yes" in any letter case, with blanks around it allowed; anything else means No.
+bool IsYesAnswer(std::string_view line);
+
+class TerminalPrompts final : public BatchPrompts {
+public:
+    // `echoAnswer`: repeat the typed answer, since standard error is not the terminal that shows it.
+    TerminalPrompts(OnErrorMode onError, bool echoAnswer, std::istream& in, std::ostream& err,
+                    ConsoleObserver& observer);
+
+    void ShowInformation(const NativeString& text) override;
+    bool AskYesNo(const NativeString& text) override;
+
+private:
+    void ShowMessage(const NativeString& text);
+
+    OnErrorMode m_onError;
+    bool m_echoAnswer;
+    std::istream& m_in;
+    std::ostream& m_err;
+    ConsoleObserver& m_observer;
+};
+
+}  // namespace vemox

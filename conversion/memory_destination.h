@@ -1,0 +1,44 @@
+#pragma once
+// A folder in memory, for tests and fuzzers: the same names and counters as on disk, without the disk.
+// It can be given names that others hold already, and made to fail the way a disk fails (a folder that
+// cannot be written into, a disk that fills up).
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "conversion/destination.h"
+
+namespace vemox {
+
+class MemoryDestination final : public Destination {
+public:
+    // A file that someone else put there: its name is taken and it must stay as it is.
+    void Add(std::string name, std::string bytes = {});
+    // From now on every creation fails with `reason`, as in a folder that does not exist.
+    void FailCreation(std::string reason) { m_creationFailure = std::move(reason); }
+    // From now on at most `bytes` more bytes can be written, in all files together; the write that
+    // would pass the limit fails, having written nothing, as on a disk that filled up.
+    void LimitWrites(std::uint64_t bytes) { m_writeRoom = bytes; }
+
+    Creation Create(std::string_view name) override;
+    std::filesystem::path PathOf(std::string_view name) const override;
+    bool Remove(std::string_view name) override;
+
+    // Every file by name, with its bytes.
+    const std::map<std::string, std::string, std::less<>>& Files() const { return m_files; }
+    // The names this destination created, in creation order (removed ones included).
+    const std::vector<std::string>& CreatedNames() const { return m_created; }
+
+private:
+    friend class MemoryOutputFile;
+
+    std::map<std::string, std::string, std::less<>> m_files;
+    std::vector<std::string> m_created;
+    std::optional<std::string> m_creationFailure;
+    std::optional<std::uint64_t> m_writeRoom;
+};
+
+}  // namespace vemox

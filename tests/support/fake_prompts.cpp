@@ -1,0 +1,20 @@
+#include "tests/support/fake_prompts.h"
+
+#include "platform/text_codec.h"
+
+namespace vemox::test {
+
+void FakePrompts::ShowInformation(const NativeString& text) {
+    shown.push_back("info: " + PathToUtf8(std::filesystem::path(text)));
+}
+
+bool FakePrompts::AskYesNo(const NativeString& text) {
+    shown.push_back("ask: " + PathToUtf8(std::filesystem::path(text)));
+    if (whileAsking) whileAsking();
+    if (answers.empty()) return false;
+    const bool yes = answers.front();
+    answers.pop_front();
+    return yes;
+}
+
+}  // namespace vemox::test
