@@ -10,13 +10,16 @@ FileSource::~FileSource() = default;
 
 bool FileSource::Open(const std::filesystem::path& path) {
     m_readAhead.reset();
+    m_threadFile.Close();
     m_delivered = 0;
     m_ended = false;
     m_readError.clear();
     if (!m_file.OpenForReading(path)) return false;
     m_size = m_file.Size().value_or(0);
     // A thread reads ahead only where it pays: a file of a few blocks is read as it is needed.
-    m_readAhead = std::make_unique<ReadAhead>(m_file, kBlockSize, m_size > kBlocksWithoutThread * kBlockSize);
+    const bool onThread = m_size > kBlocksWithoutThread * kBlockSize;
+    if (!onThread || !m_file.OpenSecondReader(m_threadFile)) m_threadFile.Close();
+    m_readAhead = std::make_unique<ReadAhead>(m_file, m_threadFile, kBlockSize, onThread);
     return true;
 }
 

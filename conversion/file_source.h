@@ -38,7 +38,8 @@ public:
 
 private:
     NativeFile m_file;
-    std::unique_ptr<ReadAhead> m_readAhead;  // reads m_file; declared after it, so that it stops first
+    NativeFile m_threadFile;                 // the read-ahead thread's own handle of the same file
+    std::unique_ptr<ReadAhead> m_readAhead;  // reads both; declared after them, so that it stops first
     std::uint64_t m_size = 0;
     std::uint64_t m_delivered = 0;
     bool m_ended = false;

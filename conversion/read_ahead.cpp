@@ -6,8 +6,8 @@
 
 namespace vemox {
 
-ReadAhead::ReadAhead(const NativeFile& file, std::size_t blockSize, bool onThread)
-    : m_file(file), m_blockSize(blockSize) {
+ReadAhead::ReadAhead(const NativeFile& file, const NativeFile& threadFile, std::size_t blockSize, bool onThread)
+    : m_file(file), m_threadFile(threadFile.IsOpen() ? threadFile : file), m_blockSize(blockSize) {
     if (!onThread) return;
     try {
         m_worker = std::thread(&ReadAhead::Work, this);
@@ -41,11 +41,12 @@ bool ReadAhead::ClaimNext(std::uint64_t& index, std::unique_ptr<char[]>& buffer)
     return true;
 }
 
-void ReadAhead::ReadClaimed(std::unique_lock<std::mutex>& lock, std::uint64_t index, std::unique_ptr<char[]> buffer) {
+void ReadAhead::ReadClaimed(std::unique_lock<std::mutex>& lock, const NativeFile& file, std::uint64_t index,
+                            std::unique_ptr<char[]> buffer) {
     const bool countLines = m_countLines;
     lock.unlock();
     std::string error;
-    const std::int64_t size = m_file.ReadAt(index * m_blockSize, buffer.get() + kHeadroom, m_blockSize, error);
+    const std::int64_t size = file.ReadAt(index * m_blockSize, buffer.get() + kHeadroom, m_blockSize, error);
     LineCount lines;
     if (countLines && size > 0) lines = CountLineEnds(buffer.get() + kHeadroom, static_cast<std::size_t>(size));
     lock.lock();
@@ -74,7 +75,7 @@ void ReadAhead::Work() {
         m_roomFree.wait(lock, [&] { return m_stop || m_nextClaim >= m_end || ClaimNext(index, buffer); });
         m_workerWaits = false;
         if (!buffer) return;  // stopped, or the data has ended
-        ReadClaimed(lock, index, std::move(buffer));
+        ReadClaimed(lock, m_threadFile, index, std::move(buffer));
     }
 }
 
@@ -94,7 +95,7 @@ ReadAhead::Block ReadAhead::Take() {
         std::uint64_t index = 0;
         std::unique_ptr<char[]> buffer;
         if (ClaimNext(index, buffer)) {
-            ReadClaimed(lock, index, std::move(buffer));
+            ReadClaimed(lock, m_file, index, std::move(buffer));
             continue;
         }
         m_takerWaits = true;

@@ -3,7 +3,8 @@
 // system overlaps with the conversion of the bytes before. A thread of its own reads the blocks after
 // the one being converted; when the converting side runs out of blocks while that thread is busy, it
 // reads the following block itself rather than wait, so that on two cores both take bytes from the
-// system at once. Blocks are read at their offsets and come out in file order, each in a buffer with
+// system at once (each side through a handle of its own, since Windows runs the reads of one handle one
+// after the other). Blocks are read at their offsets and come out in file order, each in a buffer with
 // free room in front of the bytes read, where the line reader puts the unfinished line of the block
 // before: no block is copied again.
 //
@@ -36,8 +37,9 @@ public:
     };
 
     // Reads `file` (which must stay open while this object lives) in blocks of `blockSize` bytes, with
-    // a thread when `onThread` is true.
-    ReadAhead(const NativeFile& file, std::size_t blockSize, bool onThread);
+    // a thread when `onThread` is true; the thread reads through `threadFile`, a second handle of the
+    // same file, when it is open, otherwise through `file` too.
+    ReadAhead(const NativeFile& file, const NativeFile& threadFile, std::size_t blockSize, bool onThread);
     ~ReadAhead();
     ReadAhead(const ReadAhead&) = delete;
     ReadAhead& operator=(const ReadAhead&) = delete;
@@ -65,12 +67,14 @@ private:
 
     // With m_mutex held: claims the next block for the caller to read, with a buffer to read it into.
     bool ClaimNext(std::uint64_t& index, std::unique_ptr<char[]>& buffer);
-    // Reads a claimed block without holding m_mutex, then files it.
-    void ReadClaimed(std::unique_lock<std::mutex>& lock, std::uint64_t index, std::unique_ptr<char[]> buffer);
+    // Reads a claimed block through `file` without holding m_mutex, then files it.
+    void ReadClaimed(std::unique_lock<std::mutex>& lock, const NativeFile& file, std::uint64_t index,
+                     std::unique_ptr<char[]> buffer);
     std::unique_ptr<char[]> FreeBuffer();  // with m_mutex held
     void Work();
 
     const NativeFile& m_file;
+    const NativeFile& m_threadFile;
     const std::size_t m_blockSize;
     std::mutex m_mutex;
     // Each side is woken only when it waits: a wake-up is a system call, and most blocks are taken

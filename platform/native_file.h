@@ -31,6 +31,10 @@ public:
     CreateStatus CreateExclusive(const std::filesystem::path& path);
     // Opens an existing regular file for reading; folders, devices and pipes are refused.
     bool OpenForReading(const std::filesystem::path& path);
+    // A second handle for reading the file this object has open (the same file, even if its name now
+    // names another), for a thread that reads beside this one: a handle of its own lets both reads go to
+    // the system at once where one handle would take them one after the other. False when none can be had.
+    bool OpenSecondReader(NativeFile& reader) const;
 
     bool IsOpen() const { return m_handle != kInvalid; }
     // Writes every byte or reports false.

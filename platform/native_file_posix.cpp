@@ -49,6 +49,18 @@ bool NativeFile::OpenForReading(const std::filesystem::path& path) {
     return true;
 }
 
+bool NativeFile::OpenSecondReader(NativeFile& reader) const {
+    reader.Close();
+    if (!IsOpen()) return false;
+    const int fd = ::fcntl(static_cast<int>(m_handle), F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) {
+        reader.m_lastError = ErrnoText(errno);
+        return false;
+    }
+    reader.m_handle = fd;
+    return true;
+}
+
 bool NativeFile::WriteAll(const char* data, std::size_t size) {
     if (!IsOpen()) return false;
     while (size > 0) {

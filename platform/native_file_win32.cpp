@@ -57,6 +57,21 @@ bool NativeFile::OpenForReading(const std::filesystem::path& path) {
     return true;
 }
 
+// A synchronous handle runs one read at a time, whatever offsets the reads name; the reopened handle
+// is a file object of its own on the same file.
+bool NativeFile::OpenSecondReader(NativeFile& reader) const {
+    reader.Close();
+    if (!IsOpen()) return false;
+    HANDLE file = ReOpenFile(AsHandle(m_handle), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                             FILE_FLAG_SEQUENTIAL_SCAN);
+    if (file == INVALID_HANDLE_VALUE) {
+        reader.m_lastError = SystemErrorText(GetLastError());
+        return false;
+    }
+    reader.m_handle = reinterpret_cast<std::intptr_t>(file);
+    return true;
+}
+
 bool NativeFile::WriteAll(const char* data, std::size_t size) {
     if (!IsOpen()) return false;
     while (size > 0) {

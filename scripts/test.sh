@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The whole test suite, from a fresh clone: installs what is missing, then builds and runs the native
-# tests, the same tests under AddressSanitizer and UndefinedBehaviorSanitizer, the Windows build
-# under Wine, and a short run of every fuzz target. Exits non-zero when any step fails.
+# tests, the same tests under AddressSanitizer and UndefinedBehaviorSanitizer, the reading and the
+# engine's tests under ThreadSanitizer, the Windows build under Wine, and a short run of every fuzz
+# target. Exits non-zero when any step fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -18,6 +19,7 @@ run_preset() {
 
 run_preset linux
 run_preset asan
+run_preset tsan
 run_preset windows
 
 # A smoke run: long enough to catch a crash that the seeds are close to, two targets at a time.

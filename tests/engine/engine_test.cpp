@@ -1,0 +1,207 @@
+// The engine on its own: both formats from a file and from memory alike, a cancel that stops a
+// conversion within one block and takes away exactly its files, and the one place where an unforeseen
+// failure becomes a code.
+
+#include "engine/engine.h"
+
+#include <gtest/gtest.h>
+
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "batch/extension_rule.h"
+#include "conversion/file_source.h"
+#include "tests/support/conversions.h"
+#include "tests/support/exports.h"
+#include "tests/support/recording_observer.h"
+#include "tests/support/test_files.h"
+
+namespace vemox::test {
+namespace {
+
+constexpr std::uint64_t kBlock = FileSource::kBlockSize;
+
+// Every example export, good and broken, gives the same code, details and files from a file as from
+// memory.
+TEST(EngineTest, AFileAndTheSameBytesInMemoryConvertAlike) {
+    std::size_t examples = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(VEMOX_EXAMPLES_DIR)) {
+        const std::optional<ExportFormat> format = FormatOf(entry.path().native());
+        if (!entry.is_regular_file() || !format) continue;
+        SCOPED_TRACE(entry.path().filename().string());
+        ++examples;
+        MemoryDestination fromFile;
+        RecordingObserver fileObserver;
+        const ConversionResult fileResult = ConvertFile(*format, entry.path(), fromFile, fileObserver);
+        MemoryDestination fromMemory;
+        RecordingObserver memoryObserver;
+        const std::string bytes = ReadFile(entry.path());
+        const ConversionResult memoryResult = ConvertBytes(*format, bytes, fromMemory, memoryObserver);
+
+        EXPECT_EQ(fileResult, memoryResult);
+        EXPECT_EQ(fromFile.Files(), fromMemory.Files());
+        EXPECT_EQ(fileObserver.outputs, memoryObserver.outputs);
+        ASSERT_EQ(fileObserver.details.size(), memoryObserver.details.size());
+        for (std::size_t i = 0; i < memoryObserver.details.size(); ++i)
+            EXPECT_EQ(DetailText(fileObserver.details[i]), DetailText(memoryObserver.details[i]));
+    }
+    EXPECT_GE(examples, 6u);
+}
+
+// ---- Cancel ------------------------------------------------------------------------------------------
+
+// A ".tsv" of many recordings: files are created all the way through.
+std::string ManyRecordingsTsv(std::uint64_t bytes) {
+    std::string text = std::string(kTsvHeader) + "\n";
+    for (int row = 0; text.size() < bytes; ++row)
+        text += "R" + std::to_string(row / 5000) + "\t" + std::to_string(row) + "\tM\t" + (row % 2 ? "1" : "0") +
+                "\t0\n";
+    return text;
+}
+
+// A ".vexo" whose "[Data]" rows make it large; its one file is created only after all of them.
+std::string LargeVexo(std::uint64_t bytes) {
+    std::string text = ExportWithEvents({"10\t5\tAOI\tVisit\tLogo\tShelf.jpg\t\t"}) + InfoTable("Data", "A\tB") +
+                       "[Data]\nA\tB\n";
+    while (text.size() < bytes) text += "1.25\t2.5\n";
+    return text;
+}
+
+struct CancelCase {
+    const char* what;
+    ExportFormat format;
+    std::string (*make)(std::uint64_t);
+    bool fromFile;
+};
+void PrintTo(const CancelCase& c, std::ostream* os) { *os << c.what; }
+
+class CancelTest : public ::testing::TestWithParam<CancelCase> {};
+
+// Cancelled once two blocks have been read: the conversion stops before it takes a third, says
+// Cancelled (no failure detail, no code of the file), and leaves no file of its own behind while a file
+// that was there stays.
+TEST_P(CancelTest, StopsWithinOneBlockAndRemovesItsOwnFiles) {
+    const CancelCase& c = GetParam();
+    const std::string bytes = c.make(8 * kBlock);
+    MemoryDestination destination;
+    destination.Add("Zelvan- R0.txt", "someone else's");
+    CancelToken cancel;
+    RecordingObserver observer;
+    observer.onProgress = [&](std::uint64_t bytesRead, std::uint64_t) {
+        if (bytesRead >= 2 * kBlock) cancel.Cancel();
+    };
+
+    ConversionResult result;
+    if (c.fromFile) {
+        TempFolder folder;
+        WriteFile(folder / "big.export", bytes);
+        result = ConvertFile(c.format, folder / "big.export", destination, observer, cancel);
+    } else {
+        result = ConvertBytes(c.format, bytes, destination, observer, cancel);
+    }
+
+    EXPECT_EQ(result, ConversionResult::Cancelled);
+    EXPECT_TRUE(observer.details.empty());
+    EXPECT_EQ(observer.progress.back().first, 2 * kBlock);
+    EXPECT_EQ(destination.Files(), (std::map<std::string, std::string, std::less<>>{{"Zelvan- R0.txt", "someone else's"}}));
+    if (c.format == ExportFormat::Tsv) {
+        EXPECT_FALSE(destination.CreatedNames().empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CancelTest,
+    ::testing::Values(CancelCase{"TsvFromMemory", ExportFormat::Tsv, ManyRecordingsTsv, false},
+                      CancelCase{"TsvFromAFile", ExportFormat::Tsv, ManyRecordingsTsv, true},
+                      CancelCase{"VexoFromMemory", ExportFormat::Vexo, LargeVexo, false},
+                      CancelCase{"VexoFromAFile", ExportFormat::Vexo, LargeVexo, true}),
+    [](const ::testing::TestParamInfo<CancelCase>& info) { return std::string(info.param.what); });
+
+// Counts the lines that reach the destination's files.
+class CountingDestination final : public Destination {
+public:
+    Creation Create(std::string_view name) override {
+        Creation creation = memory.Create(name);
+        if (creation.file) creation.file = std::make_unique<Counted>(std::move(creation.file), writes);
+        return creation;
+    }
+    std::filesystem::path PathOf(std::string_view name) const override { return memory.PathOf(name); }
+    bool Remove(std::string_view name) override { return memory.Remove(name); }
+
+    MemoryDestination memory;
+    std::size_t writes = 0;
+
+private:
+    class Counted final : public OutputFile {
+    public:
+        Counted(std::unique_ptr<OutputFile> file, std::size_t& writes) : m_file(std::move(file)), m_writes(writes) {}
+        bool Write(std::string_view bytes) override {
+            ++m_writes;
+            return m_file->Write(bytes);
+        }
+        bool Close() override { return m_file->Close(); }
+        std::string LastError() const override { return m_file->LastError(); }
+
+    private:
+        std::unique_ptr<OutputFile> m_file;
+        std::size_t& m_writes;
+    };
+};
+
+// A ".vexo" is read whole before its marks are written; a cancel while they are written stops that too,
+// after a few thousand lines at most, and its file goes.
+TEST(CancelTest, AVexoStopsWhileItWritesItsMarks) {
+    std::vector<std::string> events;
+    for (int i = 0; i < 100'000; ++i) events.push_back(std::to_string(i) + "\t5\tAOI\tVisit\tLogo\tShelf.jpg\t\t");
+    const std::string bytes = ExportWithEvents(events);
+    CountingDestination destination;
+    CancelToken cancel;
+    RecordingObserver observer;
+    observer.onOutputCreated = [&](const std::filesystem::path&) { cancel.Cancel(); };
+
+    EXPECT_EQ(ConvertBytes(ExportFormat::Vexo, bytes, destination, observer, cancel), ConversionResult::Cancelled);
+    EXPECT_EQ(observer.outputs.size(), 1u);
+    EXPECT_TRUE(destination.memory.Files().empty());
+    EXPECT_LE(destination.writes, 2u + 4096u);
+}
+
+// ---- The one catcher ---------------------------------------------------------------------------------
+
+// A destination that throws when a file is to be created.
+class ThrowingDestination final : public Destination {
+public:
+    explicit ThrowingDestination(bool outOfMemory) : m_outOfMemory(outOfMemory) {}
+    Creation Create(std::string_view) override {
+        if (m_outOfMemory) throw std::bad_alloc();
+        throw std::runtime_error("the destination broke down");
+    }
+    std::filesystem::path PathOf(std::string_view name) const override { return std::filesystem::path(name); }
+    bool Remove(std::string_view) override { return false; }
+
+private:
+    bool m_outOfMemory;
+};
+
+// Whatever throws inside a conversion, the caller gets MalformedContent with a detail that says what
+// happened and on which line the reader stood; no exception reaches it.
+TEST(EngineTest, AnExceptionBecomesACodeWithADetail) {
+    const std::string tsv = TsvExport({"R1\t1\tM\t0\t0", "R1\t2\tM\t1\t0"});
+    const std::string vexo = ExportWithEvents({"10\t5\tAOI\tVisit\tLogo\tShelf.jpg\t\t"});
+    for (const bool outOfMemory : {false, true}) {
+        for (const auto& [format, bytes] : {std::pair{ExportFormat::Tsv, tsv}, std::pair{ExportFormat::Vexo, vexo}}) {
+            ThrowingDestination destination(outOfMemory);
+            RecordingObserver observer;
+            EXPECT_EQ(ConvertBytes(format, bytes, destination, observer), ConversionResult::MalformedContent);
+            ASSERT_EQ(observer.details.size(), 1u);
+            EXPECT_EQ(observer.details[0].reason,
+                      outOfMemory ? "not enough memory to convert this file" : "the destination broke down");
+            // The tsv creates its file at its first row (line 2); the vexo after reading its last line (28).
+            EXPECT_EQ(observer.details[0].line, format == ExportFormat::Tsv ? 2u : 28u);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vemox::test
