@@ -225,7 +225,8 @@ std::uint8_t MediaAt(const std::vector<MediaRun>& runs, std::uint64_t sample) {
 
 // Every event of one recording in time order: the eye's fixations, saccades and losses (the same eye as
 // in the "[Data]" rows), AOI visits, pictures shown and mouse clicks.
-std::vector<Event> RecordingEvents(std::uint64_t seed, std::uint32_t recording, std::uint64_t samples) {
+std::vector<Event> RecordingEvents(std::uint64_t seed, std::uint32_t recording, std::uint64_t samples,
+                                   std::uint32_t pace) {
     std::vector<Event> events;
     const std::vector<MediaRun> media = MediaRuns(seed, recording, samples);
     for (const MediaRun& run : media) {
@@ -233,7 +234,7 @@ std::vector<Event> RecordingEvents(std::uint64_t seed, std::uint32_t recording, 
     }
 
     Random random(SubSeed(seed, 6, recording));
-    EyeMovements eye(EyeSeed(seed, recording));
+    EyeMovements eye(EyeSeed(seed, recording), pace);
     for (; eye.Segment().firstSample < samples; eye.NextSegment()) {
         const EyeSegment& segment = eye.Segment();
         Event event{segment.firstSample, std::min<std::uint64_t>(segment.samples, samples - segment.firstSample),
@@ -247,7 +248,7 @@ std::vector<Event> RecordingEvents(std::uint64_t seed, std::uint32_t recording, 
     }
 
     for (std::size_t aoi = 0; aoi < kAoiNames.size(); ++aoi) {
-        HitRuns hits(HitSeed(seed, recording, aoi));
+        HitRuns hits(HitSeed(seed, recording, aoi), pace);
         for (std::uint64_t first = 0; first < samples; hits.NextRun()) {
             const std::uint64_t length = std::min<std::uint64_t>(hits.SamplesLeft(), samples - first);
             if (hits.Hit()) {
@@ -310,20 +311,51 @@ std::vector<ColumnInfo> DataInfos() {
     return infos;
 }
 
-}  // namespace
+constexpr RowStyle kDataStyle{'.', true};
 
-void WriteVexoExport(TextSink& out, const ExportOptions& options) {
-    const std::vector<Column> dataColumns = DataRowColumns();
-    const RowStyle style{'.', true};
+// Bytes per sample of a recording at `pace`, measured on a sample of it: its "[Data]" row, and its share
+// of the "[Event]" rows.
+struct BytesPerSample {
+    std::uint64_t data;
+    double events;
+};
 
-    // Size the recordings from a sample: its "[Data]" rows and its events per sample.
-    const std::uint64_t dataBytesPerRow = MeasureBytesPerRow(dataColumns, style, options.seed);
+BytesPerSample MeasureBytesPerSample(std::uint64_t seed, std::uint32_t pace) {
     const std::uint64_t sampleSamples = 60000;
     TextSink counter(static_cast<std::FILE*>(nullptr));
     std::uint64_t index = 0;
-    for (const Event& event : RecordingEvents(options.seed, 0, sampleSamples)) WriteEvent(counter, ++index, 0, event);
-    const double bytesPerSample = static_cast<double>(dataBytesPerRow) +
-                                  static_cast<double>(counter.Written()) / static_cast<double>(sampleSamples);
+    for (const Event& event : RecordingEvents(seed, 0, sampleSamples, pace)) WriteEvent(counter, ++index, 0, event);
+    return {MeasureBytesPerRow(DataRowColumns(), kDataStyle, seed, pace),
+            static_cast<double>(counter.Written()) / static_cast<double>(sampleSamples)};
+}
+
+double EventShare(std::uint64_t seed, std::uint32_t pace) {
+    const BytesPerSample bytes = MeasureBytesPerSample(seed, pace);
+    return bytes.events / (static_cast<double>(bytes.data) + bytes.events);
+}
+
+}  // namespace
+
+std::uint32_t VexoEventPace(std::uint64_t seed, double share) {
+    // The share grows with the pace; halve the range of paces until it is one step wide.
+    std::uint32_t low = kSlowestPace;
+    std::uint32_t high = kFastestPace;
+    const double lowShare = EventShare(seed, low);
+    const double highShare = EventShare(seed, high);
+    if (!(share >= lowShare && share <= highShare)) return 0;
+    while (high - low > 1) {
+        const std::uint32_t middle = low + (high - low) / 2;
+        (EventShare(seed, middle) < share ? low : high) = middle;
+    }
+    return share - EventShare(seed, low) < EventShare(seed, high) - share ? low : high;
+}
+
+void WriteVexoExport(TextSink& out, const ExportOptions& options) {
+    const std::vector<Column> dataColumns = DataRowColumns();
+
+    // Size the recordings from a sample: its "[Data]" rows and its events per sample.
+    const BytesPerSample sample = MeasureBytesPerSample(options.seed, options.eventPace);
+    const double bytesPerSample = static_cast<double>(sample.data) + sample.events;
     const auto samplesEach = static_cast<std::uint64_t>(
         std::max(1.0, static_cast<double>(options.targetBytes) / bytesPerSample / options.recordings));
     const std::vector<RecordingPlan> plans = PlanRecordings(options.seed, options.recordings, samplesEach);
@@ -375,15 +407,17 @@ void WriteVexoExport(TextSink& out, const ExportOptions& options) {
     out.Text("[Data]");
     out.EndLine();
     WriteColumnLine(out, IdsOf(DataInfos()));
-    for (std::uint32_t i = 0; i < plans.size(); ++i) SampleRowWriter(out, dataColumns, style, options.seed, i, plans[i]).WriteRows();
+    for (std::uint32_t i = 0; i < plans.size(); ++i) SampleRowWriter(out, dataColumns, kDataStyle, options.seed, i, plans[i], options.eventPace).WriteRows();
     out.EndLine();
 
     out.Text("[Event]");
     out.EndLine();
     WriteColumnLine(out, IdsOf(kEventInfos));
-    index = 0;
+    std::uint64_t index = 0;
     for (std::uint32_t i = 0; i < plans.size(); ++i) {
-        for (const Event& event : RecordingEvents(options.seed, i, plans[i].samples)) WriteEvent(out, ++index, i, event);
+        for (const Event& event : RecordingEvents(options.seed, i, plans[i].samples, options.eventPace)) {
+            WriteEvent(out, ++index, i, event);
+        }
     }
 }
 
