@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
         if (std::string_view(argv[5]) != "--event-share" || format != "vexo") return Usage();
         const double percent = std::strtod(argv[6], &end);
         if (*end != '\0' || !(percent > 0 && percent < 100)) return Usage();
-        options.eventPace = benchgen::VexoEventPace(seed, percent / 100);
+        options.eventPace = benchgen::VexoEventPace(options, percent / 100);
         if (options.eventPace == 0) {
             std::fprintf(stderr, "vemox-bench-gen: no pace of events makes the [Event] section %s %% of the file\n", argv[6]);
             return 2;

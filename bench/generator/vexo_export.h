@@ -17,9 +17,9 @@ namespace benchgen {
 inline constexpr std::uint32_t kSlowestPace = kUsualPace / 10;
 inline constexpr std::uint32_t kFastestPace = kUsualPace * 100;
 
-// The pace at which the "[Event]" section makes up `share` (0 to 1) of an export's bytes, as near as a
-// sample of one recording tells; 0 when no pace in the range comes to it.
-std::uint32_t VexoEventPace(std::uint64_t seed, double share);
+// The pace at which the "[Event]" section makes up `share` (0 to 1) of the bytes of an export of
+// `options` (whose eventPace is not looked at); 0 when no pace in the range comes to it.
+std::uint32_t VexoEventPace(const ExportOptions& options, double share);
 
 void WriteVexoExport(TextSink& out, const ExportOptions& options);
 
