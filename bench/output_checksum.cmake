@@ -2,16 +2,24 @@
 # when the converters were first measured, so that speed work cannot change a single output byte.
 #   cmake -DGENERATOR=... -DCONVERTER=... -DKIND=tsv-compact -DEXTENSION=.tsv -DSIZE_MB=8 -DSEED=20
 #         -DWORK=<folder> -DEXPECTED_SOURCE=<sha256> -DEXPECTED=<sha256> -P output_checksum.cmake
+# KIND names the export; FORMAT (KIND when not given) and GENERATOR_OPTIONS (words apart by spaces)
+# are what the generator is asked for.
 foreach(variable GENERATOR CONVERTER KIND EXTENSION SIZE_MB SEED WORK EXPECTED_SOURCE EXPECTED)
   if(NOT DEFINED ${variable})
     message(FATAL_ERROR "output_checksum.cmake: ${variable} is not set")
   endif()
 endforeach()
 
+if(NOT DEFINED FORMAT)
+  set(FORMAT ${KIND})
+endif()
+separate_arguments(generator_options UNIX_COMMAND "${GENERATOR_OPTIONS}")
+
 set(source "${WORK}/${KIND}-${SIZE_MB}MiB-seed${SEED}${EXTENSION}")
 set(output "${WORK}/${KIND}-output")
 file(MAKE_DIRECTORY "${WORK}")
-execute_process(COMMAND "${GENERATOR}" ${KIND} ${SIZE_MB} ${SEED} "${source}" RESULT_VARIABLE generated)
+execute_process(COMMAND "${GENERATOR}" ${FORMAT} ${SIZE_MB} ${SEED} "${source}" ${generator_options}
+                RESULT_VARIABLE generated)
 if(NOT generated EQUAL 0)
   message(FATAL_ERROR "generating ${source} failed: ${generated}")
 endif()

@@ -2,6 +2,8 @@
 // The eye of a simulated participant, sample by sample at 300 Hz: fixations of 100 to 600 ms joined by
 // saccades of 20 to 80 ms, now and then a stretch where the eyes are not found. Both export kinds take
 // their gaze columns and their eye-movement events from it, so the two agree within one recording.
+// A pace above the usual one makes every movement and every AOI run that much shorter, so that an
+// export tells of more events per second of recording.
 
 #include <cstdint>
 
@@ -13,6 +15,16 @@ inline constexpr std::uint32_t kSamplesPerSecond = 300;
 
 // Milliseconds since the start of the recording at sample `index` (300 Hz: 0, 3, 6, 10, 13, ...).
 inline std::uint64_t SampleMilliseconds(std::uint64_t index) { return index * 10 / 3; }
+
+// How often things happen, in thousandths of the usual rate. Whole numbers keep the exports the same on
+// every machine; at the usual pace every length is exactly the one drawn.
+inline constexpr std::uint32_t kUsualPace = 1000;
+
+// A length drawn for the usual pace, shortened (or lengthened) for `pace`; at least one sample.
+inline std::uint32_t Paced(std::int64_t samples, std::uint32_t pace) {
+    const std::uint64_t paced = (static_cast<std::uint64_t>(samples) * kUsualPace + pace / 2) / pace;
+    return paced == 0 ? 1 : static_cast<std::uint32_t>(paced);
+}
 
 enum class EyeState { Fixation, Saccade, Lost };
 
@@ -28,7 +40,9 @@ struct EyeSegment {
 
 class EyeMovements {
 public:
-    explicit EyeMovements(std::uint64_t seed) : m_random(seed) { Begin(EyeState::Fixation); }
+    explicit EyeMovements(std::uint64_t seed, std::uint32_t pace = kUsualPace) : m_random(seed), m_pace(pace) {
+        Begin(EyeState::Fixation);
+    }
 
     const EyeSegment& Segment() const { return m_segment; }
     // Moves on to the segment after the current one.
@@ -47,6 +61,7 @@ private:
     void Begin(EyeState state);
 
     Random m_random;
+    std::uint32_t m_pace;
     EyeSegment m_segment;
     std::uint32_t m_sampleInSegment = 0;
 };
@@ -54,7 +69,7 @@ private:
 // Whether one AOI is hit, sample by sample: runs of tens to hundreds of samples hit, longer runs not.
 class HitRuns {
 public:
-    explicit HitRuns(std::uint64_t seed) : m_random(seed) {
+    explicit HitRuns(std::uint64_t seed, std::uint32_t pace = kUsualPace) : m_random(seed), m_pace(pace) {
         m_hit = m_random.Chance(250000);
         m_left = Length();
     }
@@ -70,11 +85,10 @@ public:
     }
 
 private:
-    std::uint32_t Length() {
-        return static_cast<std::uint32_t>(m_hit ? m_random.Between(20, 450) : m_random.Between(100, 2400));
-    }
+    std::uint32_t Length() { return Paced(m_hit ? m_random.Between(20, 450) : m_random.Between(100, 2400), m_pace); }
 
     Random m_random;
+    std::uint32_t m_pace;
     bool m_hit = false;
     std::uint32_t m_left = 0;
 };

@@ -1,10 +1,12 @@
 // vemox-bench-gen: writes a large, realistic export for the benchmarks, the same bytes for the same
 // arguments on every machine.
 //
-//   vemox-bench-gen FORMAT SIZE_MB SEED OUTPUT
+//   vemox-bench-gen FORMAT SIZE_MB SEED OUTPUT [--event-share PERCENT]
 //
 // FORMAT is tsv-compact, tsv-spaced or vexo; SIZE_MB the size to come close to, in MiB (a fraction such
-// as 0.5 is allowed); OUTPUT the file to write (replaced).
+// as 0.5 is allowed); OUTPUT the file to write (replaced). --event-share (vexo only) makes the "[Event]"
+// section about PERCENT of the bytes by letting the eye move and the AOIs change that much more often;
+// without it an export keeps the usual pace, under 1 %.
 
 #include <cstdio>
 #include <cstdlib>
@@ -18,14 +20,15 @@
 namespace {
 
 int Usage() {
-    std::fputs("usage: vemox-bench-gen tsv-compact|tsv-spaced|vexo SIZE_MB SEED OUTPUT\n", stderr);
+    std::fputs("usage: vemox-bench-gen tsv-compact|tsv-spaced|vexo SIZE_MB SEED OUTPUT [--event-share PERCENT]\n",
+               stderr);
     return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 5) return Usage();
+    if (argc != 5 && argc != 7) return Usage();
     const std::string_view format = argv[1];
     char* end = nullptr;
     const double sizeMb = std::strtod(argv[2], &end);
@@ -37,6 +40,16 @@ int main(int argc, char** argv) {
     options.seed = seed;
     options.targetBytes = static_cast<std::uint64_t>(sizeMb * 1024 * 1024);
     if (format != "tsv-compact" && format != "tsv-spaced" && format != "vexo") return Usage();
+    if (argc == 7) {
+        if (std::string_view(argv[5]) != "--event-share" || format != "vexo") return Usage();
+        const double percent = std::strtod(argv[6], &end);
+        if (*end != '\0' || !(percent > 0 && percent < 100)) return Usage();
+        options.eventPace = benchgen::VexoEventPace(options, percent / 100);
+        if (options.eventPace == 0) {
+            std::fprintf(stderr, "vemox-bench-gen: no pace of events makes the [Event] section %s %% of the file\n", argv[6]);
+            return 2;
+        }
+    }
 
     std::FILE* file = std::fopen(argv[4], "wb");
     if (file == nullptr) {

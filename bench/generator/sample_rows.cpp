@@ -5,16 +5,17 @@
 namespace benchgen {
 
 SampleRowWriter::SampleRowWriter(TextSink& out, const std::vector<Column>& columns, RowStyle style,
-                                 std::uint64_t seed, std::uint32_t recordingIndex, const RecordingPlan& plan)
+                                 std::uint64_t seed, std::uint32_t recordingIndex, const RecordingPlan& plan,
+                                 std::uint32_t pace)
     : m_out(out),
       m_columns(columns),
       m_style(style),
       m_recordingIndex(recordingIndex),
       m_plan(plan),
       m_random(SubSeed(seed, 2, recordingIndex)),
-      m_eye(EyeSeed(seed, recordingIndex)),
+      m_eye(EyeSeed(seed, recordingIndex), pace),
       m_media(MediaSeed(seed, recordingIndex)) {
-    for (std::size_t aoi = 0; aoi < kAoiNames.size(); ++aoi) m_hits.emplace_back(HitSeed(seed, recordingIndex, aoi));
+    for (std::size_t aoi = 0; aoi < kAoiNames.size(); ++aoi) m_hits.emplace_back(HitSeed(seed, recordingIndex, aoi), pace);
 }
 
 void SampleRowWriter::WriteRows() {
@@ -108,10 +109,11 @@ void SampleRowWriter::WriteRow() {
     m_out.EndLine();
 }
 
-std::uint64_t MeasureBytesPerRow(const std::vector<Column>& columns, RowStyle style, std::uint64_t seed) {
+std::uint64_t MeasureBytesPerRow(const std::vector<Column>& columns, RowStyle style, std::uint64_t seed,
+                                 std::uint32_t pace) {
     TextSink counter(static_cast<std::FILE*>(nullptr));
     const std::vector<RecordingPlan> sample = PlanRecordings(seed, 1, 6000);
-    SampleRowWriter(counter, columns, style, seed, 0, sample[0]).WriteRows();
+    SampleRowWriter(counter, columns, style, seed, 0, sample[0], pace).WriteRows();
     return std::max<std::uint64_t>(1, counter.Written() / sample[0].samples);
 }
 

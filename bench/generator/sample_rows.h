@@ -74,7 +74,7 @@ struct RowStyle {
 class SampleRowWriter {
 public:
     SampleRowWriter(TextSink& out, const std::vector<Column>& columns, RowStyle style, std::uint64_t seed,
-                    std::uint32_t recordingIndex, const RecordingPlan& plan);
+                    std::uint32_t recordingIndex, const RecordingPlan& plan, std::uint32_t pace = kUsualPace);
     void WriteRows();
 
 private:
@@ -104,6 +104,7 @@ inline std::uint64_t HitSeed(std::uint64_t seed, std::uint32_t recording, std::s
 }
 
 // Average bytes of one sample row, measured on a short recording of the same seed.
-std::uint64_t MeasureBytesPerRow(const std::vector<Column>& columns, RowStyle style, std::uint64_t seed);
+std::uint64_t MeasureBytesPerRow(const std::vector<Column>& columns, RowStyle style, std::uint64_t seed,
+                                 std::uint32_t pace = kUsualPace);
 
 }  // namespace benchgen

@@ -154,13 +154,13 @@ void WriteTsvExport(TextSink& out, const ExportOptions& options, TsvDialect dial
     // start time of the recording on every row; compact exports carry each sample's time of day instead.
     const RowStyle style = dialect == TsvDialect::Compact ? RowStyle{'.', true} : RowStyle{',', false};
     const std::uint64_t rowsEach =
-        std::max<std::uint64_t>(1, options.targetBytes / MeasureBytesPerRow(columns, style, options.seed) / options.recordings);
+        std::max<std::uint64_t>(1, options.targetBytes / MeasureBytesPerRow(columns, style, options.seed, options.eventPace) / options.recordings);
 
     // Some exports of this dialect begin with a byte-order mark.
     if (dialect == TsvDialect::Spaced) out.Text("\xEF\xBB\xBF");
     WriteHeader(out, columns, dialect);
     const std::vector<RecordingPlan> plans = PlanRecordings(options.seed, options.recordings, rowsEach);
-    for (std::uint32_t i = 0; i < plans.size(); ++i) SampleRowWriter(out, columns, style, options.seed, i, plans[i]).WriteRows();
+    for (std::uint32_t i = 0; i < plans.size(); ++i) SampleRowWriter(out, columns, style, options.seed, i, plans[i], options.eventPace).WriteRows();
 }
 
 }  // namespace benchgen

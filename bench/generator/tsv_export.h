@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "bench/generator/eye_movements.h"
 #include "bench/generator/text_sink.h"
 
 namespace benchgen {
@@ -12,6 +13,7 @@ struct ExportOptions {
     std::uint64_t seed = 1;
     std::uint64_t targetBytes = 0;  // the export comes out within a few per cent of this
     std::uint32_t recordings = 20;
+    std::uint32_t eventPace = kUsualPace;  // how often the eye moves and AOIs are entered and left
 };
 
 enum class TsvDialect { Compact, Spaced };

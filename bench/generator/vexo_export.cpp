@@ -1,6 +1,7 @@
 #include "bench/generator/vexo_export.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -225,7 +226,8 @@ std::uint8_t MediaAt(const std::vector<MediaRun>& runs, std::uint64_t sample) {
 
 // Every event of one recording in time order: the eye's fixations, saccades and losses (the same eye as
 // in the "[Data]" rows), AOI visits, pictures shown and mouse clicks.
-std::vector<Event> RecordingEvents(std::uint64_t seed, std::uint32_t recording, std::uint64_t samples) {
+std::vector<Event> RecordingEvents(std::uint64_t seed, std::uint32_t recording, std::uint64_t samples,
+                                   std::uint32_t pace) {
     std::vector<Event> events;
     const std::vector<MediaRun> media = MediaRuns(seed, recording, samples);
     for (const MediaRun& run : media) {
@@ -233,7 +235,7 @@ std::vector<Event> RecordingEvents(std::uint64_t seed, std::uint32_t recording, 
     }
 
     Random random(SubSeed(seed, 6, recording));
-    EyeMovements eye(EyeSeed(seed, recording));
+    EyeMovements eye(EyeSeed(seed, recording), pace);
     for (; eye.Segment().firstSample < samples; eye.NextSegment()) {
         const EyeSegment& segment = eye.Segment();
         Event event{segment.firstSample, std::min<std::uint64_t>(segment.samples, samples - segment.firstSample),
@@ -247,7 +249,7 @@ std::vector<Event> RecordingEvents(std::uint64_t seed, std::uint32_t recording, 
     }
 
     for (std::size_t aoi = 0; aoi < kAoiNames.size(); ++aoi) {
-        HitRuns hits(HitSeed(seed, recording, aoi));
+        HitRuns hits(HitSeed(seed, recording, aoi), pace);
         for (std::uint64_t first = 0; first < samples; hits.NextRun()) {
             const std::uint64_t length = std::min<std::uint64_t>(hits.SamplesLeft(), samples - first);
             if (hits.Hit()) {
@@ -310,23 +312,98 @@ std::vector<ColumnInfo> DataInfos() {
     return infos;
 }
 
-}  // namespace
+constexpr RowStyle kDataStyle{'.', true};
 
-void WriteVexoExport(TextSink& out, const ExportOptions& options) {
-    const std::vector<Column> dataColumns = DataRowColumns();
-    const RowStyle style{'.', true};
+// Bytes per sample of a recording at `pace`, measured on a sample of it: its "[Data]" row, and its share
+// of the "[Event]" rows.
+struct BytesPerSample {
+    std::uint64_t data;
+    double events;
+};
 
-    // Size the recordings from a sample: its "[Data]" rows and its events per sample.
-    const std::uint64_t dataBytesPerRow = MeasureBytesPerRow(dataColumns, style, options.seed);
+BytesPerSample MeasureBytesPerSample(std::uint64_t seed, std::uint32_t pace) {
     const std::uint64_t sampleSamples = 60000;
     TextSink counter(static_cast<std::FILE*>(nullptr));
     std::uint64_t index = 0;
-    for (const Event& event : RecordingEvents(options.seed, 0, sampleSamples)) WriteEvent(counter, ++index, 0, event);
-    const double bytesPerSample = static_cast<double>(dataBytesPerRow) +
-                                  static_cast<double>(counter.Written()) / static_cast<double>(sampleSamples);
+    for (const Event& event : RecordingEvents(seed, 0, sampleSamples, pace)) WriteEvent(counter, ++index, 0, event);
+    return {MeasureBytesPerRow(DataRowColumns(), kDataStyle, seed, pace),
+            static_cast<double>(counter.Written()) / static_cast<double>(sampleSamples)};
+}
+
+// The recordings of an export at `pace`, sized from a sample: its "[Data]" rows and its events per sample.
+std::vector<RecordingPlan> PlanExport(const ExportOptions& options, std::uint32_t pace) {
+    const BytesPerSample sample = MeasureBytesPerSample(options.seed, pace);
+    const double bytesPerSample = static_cast<double>(sample.data) + sample.events;
     const auto samplesEach = static_cast<std::uint64_t>(
         std::max(1.0, static_cast<double>(options.targetBytes) / bytesPerSample / options.recordings));
-    const std::vector<RecordingPlan> plans = PlanRecordings(options.seed, options.recordings, samplesEach);
+    return PlanRecordings(options.seed, options.recordings, samplesEach);
+}
+
+double Odds(double share) { return share / (1 - share); }
+
+// The share of the "[Event]" rows in the bytes at `pace`, roughly: from the beginning of every recording
+// (each has streams of its own, and one alone tells the share only to a few per cent of itself).
+double RoughEventShare(const ExportOptions& options, std::uint32_t pace) {
+    const std::uint64_t samplesEach = 30000;
+    TextSink counter(static_cast<std::FILE*>(nullptr));
+    std::uint64_t index = 0;
+    for (std::uint32_t i = 0; i < options.recordings; ++i) {
+        for (const Event& event : RecordingEvents(options.seed, i, samplesEach, pace)) WriteEvent(counter, ++index, i, event);
+    }
+    const double events = static_cast<double>(counter.Written()) / static_cast<double>(samplesEach * options.recordings);
+    return events / (static_cast<double>(MeasureBytesPerRow(DataRowColumns(), kDataStyle, options.seed, pace)) + events);
+}
+
+std::uint64_t Digits(std::uint64_t value) { return value < 10 ? 1 : 1 + Digits(value / 10); }
+
+// The same share for the export as it will be written: numbers have more digits in a larger export, more
+// so in the running numbers of the events than in the rows. Every event row is counted; the "[Data]" rows
+// are taken to be as long as those of the first recording, but for the digits of the recording's number.
+double EventShare(const ExportOptions& options, std::uint32_t pace) {
+    const std::vector<RecordingPlan> plans = PlanExport(options, pace);
+    TextSink events(static_cast<std::FILE*>(nullptr));
+    TextSink firstRows(static_cast<std::FILE*>(nullptr));
+    SampleRowWriter(firstRows, DataRowColumns(), kDataStyle, options.seed, 0, plans[0], pace).WriteRows();
+    const double bytesPerRow = static_cast<double>(firstRows.Written()) / static_cast<double>(plans[0].samples);
+    std::uint64_t index = 0;
+    double data = 0;
+    for (std::uint32_t i = 0; i < plans.size(); ++i) {
+        for (const Event& event : RecordingEvents(options.seed, i, plans[i].samples, pace)) WriteEvent(events, ++index, i, event);
+        data += static_cast<double>(plans[i].samples) * (bytesPerRow + static_cast<double>(Digits(i + 1) - 1));
+    }
+    return static_cast<double>(events.Written()) / (data + static_cast<double>(events.Written()));
+}
+
+}  // namespace
+
+std::uint32_t VexoEventPace(const ExportOptions& options, double share) {
+    // The rough share grows with the pace; halve the range of paces until it is one step wide.
+    std::uint32_t low = kSlowestPace;
+    std::uint32_t high = kFastestPace;
+    double lowShare = RoughEventShare(options, low);
+    double highShare = RoughEventShare(options, high);
+    if (!(share >= lowShare && share <= highShare)) return 0;
+    while (high - low > 1) {
+        const std::uint32_t middle = low + (high - low) / 2;
+        const double middleShare = RoughEventShare(options, middle);
+        (middleShare < share ? low : high) = middle;
+        (middleShare < share ? lowShare : highShare) = middleShare;
+    }
+    std::uint32_t pace = share - lowShare < highShare - share ? low : high;
+    // Then correct it for the export's size: the events per "[Data]" byte grow about as the pace does.
+    for (int step = 0; step < 3; ++step) {
+        const double corrected = std::round(pace * Odds(share) / Odds(EventShare(options, pace)));
+        const auto next = static_cast<std::uint32_t>(
+            std::clamp(corrected, static_cast<double>(kSlowestPace), static_cast<double>(kFastestPace)));
+        if (next == pace) break;
+        pace = next;
+    }
+    return pace;
+}
+
+void WriteVexoExport(TextSink& out, const ExportOptions& options) {
+    const std::vector<Column> dataColumns = DataRowColumns();
+    const std::vector<RecordingPlan> plans = PlanExport(options, options.eventPace);
 
     out.Text("[VemoxArgentDataExport]");
     out.EndLine();
@@ -375,15 +452,17 @@ void WriteVexoExport(TextSink& out, const ExportOptions& options) {
     out.Text("[Data]");
     out.EndLine();
     WriteColumnLine(out, IdsOf(DataInfos()));
-    for (std::uint32_t i = 0; i < plans.size(); ++i) SampleRowWriter(out, dataColumns, style, options.seed, i, plans[i]).WriteRows();
+    for (std::uint32_t i = 0; i < plans.size(); ++i) SampleRowWriter(out, dataColumns, kDataStyle, options.seed, i, plans[i], options.eventPace).WriteRows();
     out.EndLine();
 
     out.Text("[Event]");
     out.EndLine();
     WriteColumnLine(out, IdsOf(kEventInfos));
-    index = 0;
+    std::uint64_t index = 0;
     for (std::uint32_t i = 0; i < plans.size(); ++i) {
-        for (const Event& event : RecordingEvents(options.seed, i, plans[i].samples)) WriteEvent(out, ++index, i, event);
+        for (const Event& event : RecordingEvents(options.seed, i, plans[i].samples, options.eventPace)) {
+            WriteEvent(out, ++index, i, event);
+        }
     }
 }
 
