@@ -72,7 +72,8 @@ def lay_out(files, folder):
                 f.write(source)
             os.chmod(target, 0o644)
         elif os.path.isdir(source):
-            shutil.copytree(source, target)
+            # Git's files (.gitattributes) are for the repository, not for the people who download.
+            shutil.copytree(source, target, ignore=shutil.ignore_patterns(".*"))
         else:
             shutil.copyfile(source, target)
             os.chmod(target, mode_of(source))
