@@ -2,7 +2,8 @@
 """Makes the release packages from installed trees, byte for byte the same on every run from the same
 commit. Called by scripts/release.sh, which builds and installs first.
 
-    package_release.py --version 4.0.0 --epoch SECONDS --source SRC --linux-root ROOT --windows-bin BIN --out DIST
+    package_release.py --version 4.0.0 --epoch SECONDS --commit HASH --source SRC --linux-root ROOT \
+        --windows-bin BIN --out DIST
 
 SRC is the exported source tree (README.md, LICENSE, examples/), ROOT the Linux install made with
 DESTDIR and the prefix /usr, BIN the folder holding VemoxConverter.exe and vemox-convert.exe.
@@ -138,7 +139,15 @@ def copyright_file(license_text):
             "License: Expat\n" + "\n".join(lines) + "\n").encode()
 
 
-def write_deb(linux_root, source, version, archive, epoch, work):
+def changelog_file(version, commit, epoch):
+    """The one entry of a package made outside a Debian archive: which commit it was built from, when."""
+    date = time.strftime("%a, %d %b %Y %H:%M:%S +0000", time.gmtime(epoch))
+    return gzip_bytes((f"{PACKAGE} ({version}) unstable; urgency=medium\n\n"
+                       f"  * Release {version}, built from commit {commit}.\n\n"
+                       f" -- {MAINTAINER}  {date}\n").encode())
+
+
+def write_deb(linux_root, source, version, commit, archive, epoch, work):
     root = os.path.join(work, "deb")
     program = os.path.join(linux_root, "usr", "bin", PACKAGE)
     with open(os.path.join(linux_root, "usr", "share", "man", "man1", PACKAGE + ".1"), "rb") as f:
@@ -149,6 +158,7 @@ def write_deb(linux_root, source, version, archive, epoch, work):
         "usr/bin/" + PACKAGE: program,
         "usr/share/man/man1/" + PACKAGE + ".1.gz": manual,
         "usr/share/doc/" + PACKAGE + "/copyright": copyright_file(license_text),
+        "usr/share/doc/" + PACKAGE + "/changelog.gz": changelog_file(version, commit, epoch),
     }
     lay_out(files, root)
 
@@ -181,6 +191,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--version", required=True)
     parser.add_argument("--epoch", required=True, type=int)
+    parser.add_argument("--commit", required=True)
     parser.add_argument("--source", required=True)
     parser.add_argument("--linux-root", required=True)
     parser.add_argument("--windows-bin", required=True)
@@ -207,7 +218,7 @@ def main():
                  "README.md": doc("README.md"), "LICENSE": doc("LICENSE")}, folder)
         write_tar_gz(folder, top, os.path.join(args.out, top + ".tar.gz"), args.epoch)
 
-        write_deb(args.linux_root, args.source, args.version,
+        write_deb(args.linux_root, args.source, args.version, args.commit,
                   os.path.join(args.out, f"{PACKAGE}_{args.version}_amd64.deb"), args.epoch, work)
 
 

@@ -87,7 +87,8 @@ fi
 echo "=== packages"
 rm -rf "${repository}/dist"
 python3 "${source}/scripts/package_release.py" --version "${version}" --epoch "${SOURCE_DATE_EPOCH}" \
-  --source "${source}" --linux-root "${work}/linux" --windows-bin "${work}/windows/bin" --out "${repository}/dist"
+  --commit "${commit}" --source "${source}" --linux-root "${work}/linux" --windows-bin "${work}/windows/bin" \
+  --out "${repository}/dist"
 cd "${repository}/dist"
 sha256sum -- *.zip *.tar.gz *.deb >SHA256SUMS
 sha256sum -c --quiet SHA256SUMS
