@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian package that building, testing and benchmarking need. Safe to run again: when
-# everything is present it only checks and returns within a second.
+# Installs every Debian package that building, testing, benchmarking, releasing and the style check
+# need. Safe to run again: when everything is present it only checks and returns within a second.
 set -euo pipefail
 
 packages=(
@@ -9,6 +9,7 @@ packages=(
   libcli11-dev nlohmann-json3-dev
   g++-mingw-w64-x86-64 wine wine64
   xvfb xdotool x11-utils x11-apps imagemagick
+  groff-base clang-format clang-tidy git
 )
 
 missing=()

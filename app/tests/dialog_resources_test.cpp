@@ -156,7 +156,12 @@ TEST(DialogResourcesTest, IconGroupHoldsSevenSizesAt32Bits) {
     EXPECT_EQ(sizes, (std::vector<int>{16, 24, 32, 48, 64, 128, 256}));
 }
 
-TEST(DialogResourcesTest, VersionRecordIs4000) {
+// The version in the four-part form of version records and manifests: "4.0.0" is 4.0.0.0.
+constexpr DWORD kVersionMS = (VEMOX_VERSION_MAJOR << 16) | VEMOX_VERSION_MINOR;
+constexpr DWORD kVersionLS = VEMOX_VERSION_PATCH << 16;
+const std::string kVersionQuad = VEMOX_VERSION ".0";
+
+TEST(DialogResourcesTest, VersionRecordCarriesTheProjectVersion) {
     const std::string_view bytes = ResourceBytes(RT_VERSION, VS_VERSION_INFO);
     const char signature[] = {'\xBD', '\x04', '\xEF', '\xFE'};  // VS_FIXEDFILEINFO's, little-endian
     const std::size_t at = bytes.find(std::string_view(signature, 4));
@@ -164,16 +169,27 @@ TEST(DialogResourcesTest, VersionRecordIs4000) {
     VS_FIXEDFILEINFO info;
     ASSERT_LE(at + sizeof(info), bytes.size());
     std::memcpy(&info, bytes.data() + at, sizeof(info));
-    EXPECT_EQ(info.dwFileVersionMS, 0x00040000u);
-    EXPECT_EQ(info.dwFileVersionLS, 0u);
-    EXPECT_EQ(info.dwProductVersionMS, 0x00040000u);
-    EXPECT_EQ(info.dwProductVersionLS, 0u);
+    EXPECT_EQ(info.dwFileVersionMS, kVersionMS);
+    EXPECT_EQ(info.dwFileVersionLS, kVersionLS);
+    EXPECT_EQ(info.dwProductVersionMS, kVersionMS);
+    EXPECT_EQ(info.dwProductVersionLS, kVersionLS);
+
+    // The strings that Explorer shows: "FileVersion" and "ProductVersion", each followed by its value.
+    std::u16string quad(kVersionQuad.begin(), kVersionQuad.end());
+    const std::string_view units(reinterpret_cast<const char*>(quad.c_str()), (quad.size() + 1) * 2);
+    std::size_t found = 0;
+    for (std::size_t from = bytes.find(units); from != std::string_view::npos; from = bytes.find(units, from + 1))
+        ++found;
+    EXPECT_EQ(found, 2u) << "FileVersion and ProductVersion should both read " << kVersionQuad;
 }
 
 TEST(DialogResourcesTest, ManifestAsksForInvokerLevelDpiAwarenessAndCommonControls6) {
     const std::string_view manifest = ResourceBytes(RT_MANIFEST, 1);
-    for (const char* wanted : {"level=\"asInvoker\"", "uiAccess=\"false\"", ">true</dpiAware>",
-                               "name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\""})
+    const std::string identity = "name=\"Vemox.Argent.Converter\" version=\"" + kVersionQuad + "\"";
+    for (const std::string& wanted : {std::string("level=\"asInvoker\""), std::string("uiAccess=\"false\""),
+                                      std::string(">true</dpiAware>"),
+                                      std::string("name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\""),
+                                      identity})
         EXPECT_NE(manifest.find(wanted), std::string_view::npos) << wanted;
 }
 

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """End-to-end tests of vemox-convert through the built program, on the example exports.
 
-Run by CTest: end_to_end_test.py --binary PATH --examples DIR [--emulator wine]. With an emulator (the
-Windows build under Wine) the tests that need a POSIX pseudo-terminal are skipped.
+Run by CTest: end_to_end_test.py --binary PATH --examples DIR --version X.Y.Z [--emulator wine]. With an
+emulator (the Windows build under Wine) the tests that need a POSIX pseudo-terminal are skipped.
 """
 import argparse
 import json
@@ -177,7 +177,7 @@ class EndToEnd(unittest.TestCase):
 
     def test_every_exit_status(self):
         cases = [
-            (["--version"], 0, "4.0.0\n", ""),
+            (["--version"], 0, ARGS.version + "\n", ""),
             (["-o", "out", "in/" + GOOD[1]], 0, "", "Conversion is ready\n"),
             (["-o", "out", "in/absent.tsv"], 1, "", "Vemmox Marvo source file cannot be opened.\n"),
             (["-o", "", "in/" + GOOD[1]], 1, "", "Please select a folder to save converted files.\n"),
@@ -233,6 +233,7 @@ def main():
     parser.add_argument("--binary", required=True)
     parser.add_argument("--examples", required=True)
     parser.add_argument("--emulator", default="", help="runs the binary, e.g. wine")
+    parser.add_argument("--version", required=True, help="the version that --version must print")
     ARGS, rest = parser.parse_known_args()
     ARGS.binary = os.path.abspath(ARGS.binary)
     ARGS.examples = os.path.abspath(ARGS.examples)

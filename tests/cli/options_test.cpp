@@ -73,7 +73,7 @@ TEST(ParseCommandLine, HelpAndVersionEndWithStatus0) {
     const ParsedCommandLine version = ParseCommandLine({"--version"}, false);
     EXPECT_FALSE(version.options);
     EXPECT_EQ(version.exitCode, kExitCompleted);
-    EXPECT_EQ(version.standardOutput, "4.0.0\n");
+    EXPECT_EQ(version.standardOutput, VEMOX_VERSION "\n");
 
     const ParsedCommandLine help = ParseCommandLine({"-h"}, false);
     EXPECT_FALSE(help.options);

@@ -192,7 +192,7 @@ TEST_F(FrontEnd, UsageErrorsAndVersion) {
     EXPECT_EQ(Run({}), kExitUsage);
     EXPECT_THAT(err.str(), HasSubstr("--help"));
     EXPECT_EQ(Run({"--version"}), kExitCompleted);
-    EXPECT_EQ(out.str(), "4.0.0\n");
+    EXPECT_EQ(out.str(), VEMOX_VERSION "\n");
     EXPECT_TRUE(converters.calls.empty());
 }
 

@@ -1,0 +1,226 @@
+#!/usr/bin/env python3
+"""Makes the release packages from installed trees, byte for byte the same on every run from the same
+commit. Called by scripts/release.sh, which builds and installs first.
+
+    package_release.py --version 4.0.0 --epoch SECONDS --commit HASH --source SRC --linux-root ROOT \
+        --windows-bin BIN --out DIST
+
+SRC is the exported source tree (README.md, LICENSE, examples/), ROOT the Linux install made with
+DESTDIR and the prefix /usr, BIN the folder holding VemoxConverter.exe and vemox-convert.exe.
+
+The archives are written here rather than by CPack: CPack takes entries in the order the file system
+lists them (not sorted) and can neither gzip the manual page nor lay out the Debian package's doc
+folder. Every entry here is sorted, owned by 0/0 and dated at the commit (SOURCE_DATE_EPOCH); gzip
+streams carry no name or time (as `gzip -n`); dpkg-deb sorts its own entries and dates them at
+SOURCE_DATE_EPOCH.
+"""
+import argparse
+import gzip
+import hashlib
+import io
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tarfile
+import tempfile
+import time
+import zipfile
+
+PACKAGE = "vemox-convert"
+MAINTAINER = "The vemox-convert authors <vemox-convert@users.noreply.example.org>"
+SUMMARY = "converts eye-tracking exports into observation files"
+DESCRIPTION = """\
+ vemox-convert converts eye-tracking exports (.tsv tab-separated and .vexo
+ sectioned text files) into observation files of timed Start and Stop events
+ that behaviour-coding software imports. It reads exports of several GB in one
+ pass with little memory, names where and why a file could not be converted,
+ and can report each file's outcome as a JSON record for scripts."""
+
+
+def gzip_bytes(data):
+    """gzip -9n: no file name, no time stamp."""
+    out = io.BytesIO()
+    with gzip.GzipFile(filename="", mode="wb", compresslevel=9, fileobj=out, mtime=0) as stream:
+        stream.write(data)
+    return out.getvalue()
+
+
+def tree_entries(root):
+    """(relative path, absolute path) of every folder and file under root, parents before children, sorted."""
+    entries = []
+    for folder, folders, files in os.walk(root):
+        for name in folders + files:
+            path = os.path.join(folder, name)
+            entries.append((os.path.relpath(path, root).replace(os.sep, "/"), path))
+    return sorted(entries)
+
+
+def mode_of(path):
+    if os.path.isdir(path):
+        return 0o755
+    return 0o755 if os.access(path, os.X_OK) else 0o644
+
+
+def lay_out(files, folder):
+    """Copies {relative path: source path or bytes} into folder, with fixed permissions."""
+    for relative, source in files.items():
+        target = os.path.join(folder, relative)
+        os.makedirs(os.path.dirname(target), exist_ok=True)
+        if isinstance(source, bytes):
+            with open(target, "wb") as f:
+                f.write(source)
+            os.chmod(target, 0o644)
+        elif os.path.isdir(source):
+            # Git's files (.gitattributes) are for the repository, not for the people who download.
+            shutil.copytree(source, target, ignore=shutil.ignore_patterns(".*"))
+        else:
+            shutil.copyfile(source, target)
+            os.chmod(target, mode_of(source))
+    for _, path in tree_entries(folder):
+        if os.path.isdir(path):
+            os.chmod(path, 0o755)
+        elif not os.access(path, os.X_OK):
+            os.chmod(path, 0o644)
+
+
+def write_tar_gz(folder, top, archive, epoch):
+    raw = io.BytesIO()
+    with tarfile.open(fileobj=raw, mode="w", format=tarfile.GNU_FORMAT) as tar:
+        for relative, path in [(top, folder)] + [(top + "/" + r, p) for r, p in tree_entries(folder)]:
+            info = tar.gettarinfo(path, arcname=relative)
+            info.uid = info.gid = 0
+            info.uname = info.gname = "root"
+            info.mtime = epoch
+            info.mode = mode_of(path)
+            if info.isreg():
+                with open(path, "rb") as f:
+                    tar.addfile(info, f)
+            else:
+                tar.addfile(info)
+    with open(archive, "wb") as f:
+        f.write(gzip_bytes(raw.getvalue()))
+
+
+def write_zip(folder, top, archive, epoch):
+    stamp = time.gmtime(epoch)[:6]
+    with zipfile.ZipFile(archive, "w") as package:
+        for relative, path in [(top, folder)] + [(top + "/" + r, p) for r, p in tree_entries(folder)]:
+            directory = os.path.isdir(path)
+            info = zipfile.ZipInfo(relative + ("/" if directory else ""), date_time=stamp)
+            info.create_system = 3  # Unix, so that the permissions below are read
+            info.external_attr = ((0o040000 if directory else 0o100000) | mode_of(path)) << 16
+            if directory:
+                info.external_attr |= 0x10  # the MS-DOS folder bit
+                package.writestr(info, b"")
+            else:
+                info.compress_type = zipfile.ZIP_DEFLATED
+                with open(path, "rb") as f:
+                    package.writestr(info, f.read(), compresslevel=9)
+
+
+def glibc_requirement(binary):
+    """The newest glibc symbol version that the program uses: the lowest libc6 it runs with."""
+    symbols = subprocess.run(["objdump", "-T", binary], capture_output=True, text=True, check=True).stdout
+    versions = {tuple(int(n) for n in v.split(".")) for v in re.findall(r"GLIBC_(\d+(?:\.\d+)+)", symbols)}
+    return ".".join(str(n) for n in max(versions))
+
+
+def copyright_file(license_text):
+    """The machine-readable copyright format that Debian expects in /usr/share/doc/PACKAGE/copyright."""
+    notice = next(line for line in license_text.splitlines() if line.startswith("Copyright"))
+    body = license_text.split(notice, 1)[1].strip("\n")
+    lines = [" " + line if line else " ." for line in body.splitlines()]
+    return ("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
+            "Upstream-Name: vemox-convert\n\n"
+            "Files: *\n"
+            "Copyright: " + notice[len("Copyright (c) "):] + "\n"
+            "License: Expat\n" + "\n".join(lines) + "\n").encode()
+
+
+def changelog_file(version, commit, epoch):
+    """The one entry of a package made outside a Debian archive: which commit it was built from, when."""
+    date = time.strftime("%a, %d %b %Y %H:%M:%S +0000", time.gmtime(epoch))
+    return gzip_bytes((f"{PACKAGE} ({version}) unstable; urgency=medium\n\n"
+                       f"  * Release {version}, built from commit {commit}.\n\n"
+                       f" -- {MAINTAINER}  {date}\n").encode())
+
+
+def write_deb(linux_root, source, version, commit, archive, epoch, work):
+    root = os.path.join(work, "deb")
+    program = os.path.join(linux_root, "usr", "bin", PACKAGE)
+    with open(os.path.join(linux_root, "usr", "share", "man", "man1", PACKAGE + ".1"), "rb") as f:
+        manual = gzip_bytes(f.read())
+    with open(os.path.join(source, "LICENSE"), encoding="utf-8") as f:
+        license_text = f.read()
+    files = {
+        "usr/bin/" + PACKAGE: program,
+        "usr/share/man/man1/" + PACKAGE + ".1.gz": manual,
+        "usr/share/doc/" + PACKAGE + "/copyright": copyright_file(license_text),
+        "usr/share/doc/" + PACKAGE + "/changelog.gz": changelog_file(version, commit, epoch),
+    }
+    lay_out(files, root)
+
+    sums = []
+    kilobytes = 0
+    for relative, path in tree_entries(root):
+        if os.path.isdir(path):
+            kilobytes += 1
+            continue
+        kilobytes += (os.path.getsize(path) + 1023) // 1024
+        with open(path, "rb") as f:
+            sums.append("%s  %s\n" % (hashlib.md5(f.read()).hexdigest(), relative))
+    control = (f"Package: {PACKAGE}\n"
+               f"Version: {version}\n"
+               f"Architecture: amd64\n"
+               f"Maintainer: {MAINTAINER}\n"
+               f"Installed-Size: {kilobytes}\n"
+               f"Depends: libc6 (>= {glibc_requirement(program)})\n"
+               f"Section: science\n"
+               f"Priority: optional\n"
+               f"Description: {SUMMARY}\n{DESCRIPTION}\n")
+    lay_out({"DEBIAN/control": control.encode(), "DEBIAN/md5sums": "".join(sums).encode()}, root)
+    for _, path in tree_entries(root) + [("", root)]:
+        os.utime(path, (epoch, epoch), follow_symlinks=False)
+    subprocess.run(["dpkg-deb", "--root-owner-group", "-Zxz", "--build", root, archive], check=True,
+                   stdout=subprocess.DEVNULL, env=dict(os.environ, SOURCE_DATE_EPOCH=str(epoch)))
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--version", required=True)
+    parser.add_argument("--epoch", required=True, type=int)
+    parser.add_argument("--commit", required=True)
+    parser.add_argument("--source", required=True)
+    parser.add_argument("--linux-root", required=True)
+    parser.add_argument("--windows-bin", required=True)
+    parser.add_argument("--out", required=True)
+    args = parser.parse_args()
+    os.umask(0o022)
+    os.makedirs(args.out, exist_ok=True)
+
+    def doc(name):
+        return os.path.join(args.source, name)
+
+    with tempfile.TemporaryDirectory(prefix="vemox-package-") as work:
+        top = f"{PACKAGE}-{args.version}-windows-x64"
+        folder = os.path.join(work, top)
+        lay_out({"VemoxConverter.exe": os.path.join(args.windows_bin, "VemoxConverter.exe"),
+                 PACKAGE + ".exe": os.path.join(args.windows_bin, PACKAGE + ".exe"),
+                 "README.md": doc("README.md"), "LICENSE": doc("LICENSE"), "examples": doc("examples")}, folder)
+        write_zip(folder, top, os.path.join(args.out, top + ".zip"), args.epoch)
+
+        top = f"{PACKAGE}-{args.version}-linux-x86_64"
+        folder = os.path.join(work, top)
+        lay_out({PACKAGE: os.path.join(args.linux_root, "usr", "bin", PACKAGE),
+                 PACKAGE + ".1": os.path.join(args.linux_root, "usr", "share", "man", "man1", PACKAGE + ".1"),
+                 "README.md": doc("README.md"), "LICENSE": doc("LICENSE")}, folder)
+        write_tar_gz(folder, top, os.path.join(args.out, top + ".tar.gz"), args.epoch)
+
+        write_deb(args.linux_root, args.source, args.version, args.commit,
+                  os.path.join(args.out, f"{PACKAGE}_{args.version}_amd64.deb"), args.epoch, work)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
