@@ -58,10 +58,8 @@ Destination::Creation MemoryDestination::Create(std::string_view name) {
     return creation;
 }
 
-// A relative path of the name alone, as the folder destination would join it to an empty folder name.
-std::filesystem::path MemoryDestination::PathOf(std::string_view name) const {
-    return JoinFileName(std::filesystem::path(), name).relative_path();
-}
+// The name alone, as a path without a folder.
+std::filesystem::path MemoryDestination::PathOf(std::string_view name) const { return FileNamePath(name); }
 
 bool MemoryDestination::Remove(std::string_view name) {
     const auto file = m_files.find(name);

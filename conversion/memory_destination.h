@@ -4,9 +4,12 @@
 // cannot be written into, a disk that fills up).
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "conversion/destination.h"
@@ -27,15 +30,22 @@ public:
     std::filesystem::path PathOf(std::string_view name) const override;
     bool Remove(std::string_view name) override;
 
-    // Every file by name, with its bytes.
-    const std::map<std::string, std::string, std::less<>>& Files() const { return m_files; }
+    // Every file with its bytes, in name order.
+    std::map<std::string, std::string> Files() const { return {m_files.begin(), m_files.end()}; }
+    // The same without order or copy, for a caller that looks at every file of every run.
+    const auto& Entries() const { return m_files; }
     // The names this destination created, in creation order (removed ones included).
     const std::vector<std::string>& CreatedNames() const { return m_created; }
 
 private:
     friend class MemoryOutputFile;
 
-    std::map<std::string, std::string, std::less<>> m_files;
+    // Hashed: a conversion may create thousands of files, each looked up by its name first.
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+    };
+    std::unordered_map<std::string, std::string, NameHash, std::equal_to<>> m_files;
     std::vector<std::string> m_created;
     std::optional<std::string> m_creationFailure;
     std::optional<std::uint64_t> m_writeRoom;

@@ -3,6 +3,7 @@
 #include <exception>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "conversion/conversion_context.h"
@@ -22,20 +23,26 @@ public:
 
     Creation Create(std::string_view name) override {
         Creation creation = m_destination.Create(name);
-        if (creation.status == CreateStatus::Created) m_created.emplace_back(name);
+        if (creation.status == CreateStatus::Created) {
+            m_created.emplace_back(m_names.size(), name.size());
+            m_names.append(name);
+        }
         return creation;
     }
     std::filesystem::path PathOf(std::string_view name) const override { return m_destination.PathOf(name); }
     bool Remove(std::string_view name) override { return m_destination.Remove(name); }
 
     void RemoveCreated() {
-        for (auto name = m_created.rbegin(); name != m_created.rend(); ++name) m_destination.Remove(*name);
+        for (auto name = m_created.rbegin(); name != m_created.rend(); ++name)
+            m_destination.Remove(std::string_view(m_names).substr(name->first, name->second));
         m_created.clear();
     }
 
 private:
     Destination& m_destination;
-    std::vector<std::string> m_created;
+    // The names created, in order, kept in one buffer: a source may create tens of thousands of files.
+    std::string m_names;
+    std::vector<std::pair<std::size_t, std::size_t>> m_created;  // offset and length in m_names
 };
 
 template <class Converter>

@@ -45,15 +45,16 @@ inline void FuzzOneConversion(const std::uint8_t* data, std::size_t size, const 
     RecordingObserver observer;
     const ConversionResult result = ConvertBytes(promises.format, source, destination, observer);
 
-    Require(std::find(promises.allowed.begin(), promises.allowed.end(), result) != promises.allowed.end(),
-            "unexpected outcome code " + std::to_string(ToCode(result)));
+    if (std::find(promises.allowed.begin(), promises.allowed.end(), result) == promises.allowed.end())
+        Require(false, "unexpected outcome code " + std::to_string(ToCode(result)));
     if (result != ConversionResult::Converted) Require(observer.failureDetails > 0, "a failure without a detail for the user");
     Require(observer.failureDetails <= 1, "more than one detail for one conversion");
     Require(!observer.emptyReason, "a failure detail with an empty reason");
     const int outputs = RequireReportedOutputs(observer, destination, Bystanders());
     if (promises.atMostOneOutput) Require(outputs <= 1, "more than one output for one source");
     for (const std::string& name : Bystanders())
-        Require(destination.Files().at(name) == kBystanderText, "a file that was there changed: " + name);
+        if (destination.Entries().find(name)->second != kBystanderText)
+            Require(false, "a file that was there changed: " + name);
     Require(source == input, "the source changed");
 }
 

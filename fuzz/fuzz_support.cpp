@@ -45,9 +45,10 @@ void Sandbox::EmptyDestination(const std::set<std::string>& keep) {
 }
 
 void RecordingObserver::OnOutputCreated(const std::filesystem::path& output) {
-    ++createdCount;
-    Require(!output.has_parent_path(), "an output was created outside the destination");
-    createdNames.insert(output.filename().string());
+    // A destination in memory reports the name alone; anything with a folder went somewhere else.
+    const std::string& name = output.native();
+    Require(name.find('/') == std::string::npos, "an output was created outside the destination");
+    createdNames.push_back(name);
 }
 
 void RecordingObserver::OnFailureDetail(std::uint64_t, std::string_view reason) {
@@ -65,48 +66,59 @@ std::string ReadWholeFile(const std::filesystem::path& path) {
     return bytes;
 }
 
+namespace {
+
+// Require, naming the file; the message is put together only when the check fails, since the checks
+// run on every line of every output of every run.
+void RequireIn(bool condition, std::string_view what, std::string_view name) {
+    if (!condition) Require(false, std::string(what) + " in " + std::string(name));
+}
+
+}  // namespace
+
 void RequireObservationLayout(std::string_view content, std::string_view name) {
-    const std::string where = " in " + std::string(name);
-    Require(content.size() >= 2 && content.substr(content.size() - 2) == "\r\n", "the file does not end in CR LF" + where);
+    RequireIn(content.size() >= 2 && content.substr(content.size() - 2) == "\r\n", "the file does not end in CR LF",
+              name);
     std::size_t lineNumber = 0;
     while (!content.empty()) {
         const std::size_t end = content.find("\r\n");
         const std::string_view line = content.substr(0, end);
         content.remove_prefix(end + 2);
         ++lineNumber;
-        Require(line.find('\n') == std::string_view::npos, "an LF without CR" + where);
+        RequireIn(line.find('\n') == std::string_view::npos, "an LF without CR", name);
         std::size_t tabs = 0;
         for (char c : line) tabs += c == '\t';
         if (lineNumber == 1) {
-            Require(tabs == 1, "the header line does not hold exactly one TAB" + where);
+            RequireIn(tabs == 1, "the header line does not hold exactly one TAB", name);
         } else if (lineNumber == 2) {
-            Require(line == "0\t\t\t\t\t", "the second line is not the opening row" + where);
+            RequireIn(line == "0\t\t\t\t\t", "the second line is not the opening row", name);
         } else {
-            Require(tabs == 5 && line.back() == '\t', "an event row does not hold five fields" + where);
+            RequireIn(tabs == 5 && line.back() == '\t', "an event row does not hold five fields", name);
             const std::size_t first = line.find('\t');
             const std::size_t second = line.find('\t', first + 1);
             const std::size_t third = line.find('\t', second + 1);
             const std::string_view kind = line.substr(second + 1, third - second - 1);
-            Require(kind == "Start" || kind == "Stop", "an event row is neither Start nor Stop" + where);
+            RequireIn(kind == "Start" || kind == "Stop", "an event row is neither Start nor Stop", name);
         }
     }
-    Require(lineNumber >= 2, "a file without its header and opening row" + where);
+    RequireIn(lineNumber >= 2, "a file without its header and opening row", name);
 }
 
-int RequireReportedOutputs(const RecordingObserver& observer, const MemoryDestination& destination,
+int RequireReportedOutputs(RecordingObserver& observer, const MemoryDestination& destination,
                            const std::set<std::string>& keep) {
-    Require(static_cast<std::size_t>(observer.createdCount) == observer.createdNames.size(),
-            "the same output was reported twice");
-    std::set<std::string> present;
-    for (const auto& [name, content] : destination.Files()) {
-        if (keep.count(name) != 0) continue;
-        present.insert(name);
-        Require(name.rfind("Zelvan-", 0) == 0 && name.size() >= 11 && name.substr(name.size() - 4) == ".txt",
-                "an output not named Zelvan-...txt: " + name);
-        RequireObservationLayout(content, name);
+    // Reported in the order of creation, each once: the names the destination created, as they came.
+    Require(observer.createdNames == destination.CreatedNames(),
+            "the files reported as created are not those the destination created");
+    Require(destination.Entries().size() == keep.size() + observer.createdNames.size(),
+            "the destination holds a file that was not reported, or lost one that was");
+    for (const std::string& name : observer.createdNames) {
+        const auto file = destination.Entries().find(name);
+        if (file == destination.Entries().end()) Require(false, "a file reported as created is gone: " + name);
+        RequireIn(name.starts_with("Zelvan-") && name.size() >= 11 && name.ends_with(".txt"),
+                  "an output not named Zelvan-...txt", name);
+        RequireObservationLayout(file->second, name);
     }
-    Require(present == observer.createdNames, "the files in the destination are not those reported as created");
-    return static_cast<int>(present.size());
+    return static_cast<int>(observer.createdNames.size());
 }
 
 }  // namespace vemox::fuzzing

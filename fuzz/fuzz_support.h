@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "conversion/conversion_observer.h"
 #include "conversion/memory_destination.h"
@@ -40,8 +41,7 @@ public:
     void OnOutputCreated(const std::filesystem::path& output) override;
     void OnFailureDetail(std::uint64_t line, std::string_view reason) override;
 
-    std::set<std::string> createdNames;  // file names reported
-    int createdCount = 0;
+    std::vector<std::string> createdNames;  // file names reported, in order
     int failureDetails = 0;
     bool emptyReason = false;
 };
@@ -55,7 +55,7 @@ void RequireObservationLayout(std::string_view content, std::string_view name);
 
 // Checks the destination after a conversion: exactly the reported files (besides `keep`), each named
 // "Zelvan-...txt" and laid out as above. Returns how many outputs there are.
-int RequireReportedOutputs(const RecordingObserver& observer, const MemoryDestination& destination,
+int RequireReportedOutputs(RecordingObserver& observer, const MemoryDestination& destination,
                            const std::set<std::string>& keep);
 
 }  // namespace vemox::fuzzing

@@ -60,5 +60,7 @@ private:
 // `nameBytes`, joined as they stand. POSIX names are bytes and pass through unchanged; on Windows the
 // bytes are decoded as UTF-8 where they form it and as Windows-1252 elsewhere.
 std::filesystem::path JoinFileName(const std::filesystem::path& folder, std::string_view nameBytes);
+// The file name `nameBytes` alone as a path, decoded as JoinFileName decodes it.
+std::filesystem::path FileNamePath(std::string_view nameBytes);
 
 }  // namespace vemox

@@ -104,6 +104,8 @@ bool NativeFile::Close() {
     return true;
 }
 
+std::filesystem::path FileNamePath(std::string_view nameBytes) { return std::filesystem::path(std::string(nameBytes)); }
+
 std::filesystem::path JoinFileName(const std::filesystem::path& folder, std::string_view nameBytes) {
     std::string joined = folder.native();
     joined += '/';

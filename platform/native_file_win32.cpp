@@ -120,6 +120,11 @@ bool NativeFile::Close() {
     return true;
 }
 
+std::filesystem::path FileNamePath(std::string_view nameBytes) {
+    const std::u16string name = Utf8ToUtf16(nameBytes, InvalidByte::Windows1252);
+    return std::filesystem::path(std::wstring(name.begin(), name.end()));
+}
+
 std::filesystem::path JoinFileName(const std::filesystem::path& folder, std::string_view nameBytes) {
     std::wstring joined = folder.native();
     joined += L'\\';

@@ -11,11 +11,16 @@ namespace vemox {
 // "Zelvan-" + part1 + " " (only when part1 is not empty) + part2 + " " + part3, with each of
 // / : * ? \ " < > | replaced by '-'. The bytes are otherwise kept as they are.
 std::string ComposeObservationName(std::string_view part1, std::string_view part2, std::string_view part3);
+// The same into `name`, whose buffer is reused.
+void ComposeObservationName(std::string_view part1, std::string_view part2, std::string_view part3,
+                            std::string& name);
 
 // True when a file system can hold every byte of `name`. NUL can never be.
 bool IsRepresentableFileName(std::string_view name);
 
 // name + "(counter)" (only when counter > 0) + ".txt".
 std::string ObservationFileName(std::string_view name, int counter);
+// The same into `file`, whose buffer is reused.
+void ObservationFileName(std::string_view name, int counter, std::string& file);
 
 }  // namespace vemox

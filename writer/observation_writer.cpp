@@ -24,28 +24,30 @@ bool CDorviObservationWriter::OpenFile(Destination& destination, std::string_vie
         m_file.reset();
     }
 
-    std::string name = ComposeObservationName(part1, part2, part3);
-    if (!IsRepresentableFileName(name)) {
+    ComposeObservationName(part1, part2, part3, m_name);
+    if (!IsRepresentableFileName(m_name)) {
         m_failureReason = "the observation file name holds a NUL byte";
         return false;
     }
-    const auto entry = m_lastCounter.try_emplace(std::move(name), -1).first;
-    const std::string& composed = entry->first;
-    int& lastCounter = entry->second;
-    for (int counter = lastCounter + 1; counter < INT_MAX; ++counter) {
-        const std::string fileName = ObservationFileName(composed, counter);
-        Destination::Creation creation = destination.Create(fileName);
+    // The search starts after the counter this writer last used for the name. A name is remembered
+    // only once it needed a counter: most names come once, and one that comes back finds its plain
+    // name taken in one try.
+    const auto remembered = m_lastCounter.find(m_name);
+    for (int counter = remembered == m_lastCounter.end() ? 0 : remembered->second + 1; counter < INT_MAX; ++counter) {
+        ObservationFileName(m_name, counter, m_fileName);
+        Destination::Creation creation = destination.Create(m_fileName);
         switch (creation.status) {
             case Destination::CreateStatus::Created:
-                lastCounter = counter;
+                if (remembered != m_lastCounter.end()) remembered->second = counter;
+                else if (counter > 0) m_lastCounter.emplace(m_name, counter);
                 m_file = std::move(creation.file);
-                m_context.Observer().OnOutputCreated(destination.PathOf(fileName));
+                m_context.Observer().OnOutputCreated(destination.PathOf(m_fileName));
                 return true;
             case Destination::CreateStatus::Taken:
                 continue;
             case Destination::CreateStatus::Failed:
                 m_failureReason =
-                    "cannot create " + PathToUtf8(destination.PathOf(fileName)) + ": " + creation.error;
+                    "cannot create " + PathToUtf8(destination.PathOf(m_fileName)) + ": " + creation.error;
                 return false;
         }
     }

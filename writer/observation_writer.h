@@ -57,6 +57,8 @@ private:
     ConversionContext& m_context;
     std::unique_ptr<OutputFile> m_file;
     std::map<std::string, int, std::less<>> m_lastCounter;  // per composed name, the counter last used
+    std::string m_name;      // the composed name of the file being opened, reused
+    std::string m_fileName;  // with its counter and extension
     std::string m_line;   // reused for every line, so writing allocates nothing once warm
     std::string m_spare;  // a line whose fields hold an LF, while it is rebuilt
     bool m_failed = false;

@@ -105,7 +105,7 @@ TEST_P(CancelTest, StopsWithinOneBlockAndRemovesItsOwnFiles) {
     EXPECT_EQ(result, ConversionResult::Cancelled);
     EXPECT_TRUE(observer.details.empty());
     EXPECT_EQ(observer.progress.back().first, 2 * kBlock);
-    EXPECT_EQ(destination.Files(), (std::map<std::string, std::string, std::less<>>{{"Zelvan- R0.txt", "someone else's"}}));
+    EXPECT_EQ(destination.Files(), (std::map<std::string, std::string>{{"Zelvan- R0.txt", "someone else's"}}));
     if (c.format == ExportFormat::Tsv) {
         EXPECT_FALSE(destination.CreatedNames().empty());
     }

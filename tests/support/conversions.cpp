@@ -30,7 +30,7 @@ Outcome ConvertInMemory(ExportFormat format, std::string_view bytes, MemoryDesti
     outcome.result = ConvertBytes(format, bytes, destination, observer, cancel);
     outcome.outputs.assign(observer.outputs.begin() + static_cast<std::ptrdiff_t>(outputsBefore), observer.outputs.end());
     outcome.details.assign(observer.details.begin() + static_cast<std::ptrdiff_t>(detailsBefore), observer.details.end());
-    outcome.files.insert(destination.Files().begin(), destination.Files().end());
+    outcome.files = destination.Files();
     return outcome;
 }
 

@@ -499,7 +499,8 @@ TEST(ObservationWriterTest, ComingBackToANameGoesOnFromItsLastCounter) {
     }
     EXPECT_TRUE(writer.Close());
     EXPECT_EQ(destination.memory.Files().size(), 2u * kSwitches);
-    EXPECT_EQ(destination.attempts, 2u * kSwitches);
+    // One try per file, and one more for each name's second file, which finds its plain name taken.
+    EXPECT_EQ(destination.attempts, 2u * kSwitches + 2u);
     EXPECT_EQ(destination.memory.Files().at("Zelvan-d A.txt"), "A\t0\r\n");
     EXPECT_EQ(destination.memory.Files().at("Zelvan-d B(1999).txt"), "B\t1999\r\n");
 }
@@ -547,7 +548,7 @@ TEST(ObservationWriterTest, MemoryAndDiskChooseTheSameNames) {
     EXPECT_TRUE(inMemory.Close());
     std::map<std::string, std::string> onDiskFiles;
     for (const std::string& name : ListFolder(folder.Path())) onDiskFiles[name] = ReadFile(folder / name);
-    EXPECT_EQ(onDiskFiles, (std::map<std::string, std::string>(memory.Files().begin(), memory.Files().end())));
+    EXPECT_EQ(onDiskFiles, memory.Files());
 }
 
 // A destination that fills up: the write fails, the writer says why, and what was written stays.
