@@ -33,8 +33,7 @@ public:
     bool Remove(std::string_view name) override { return m_destination.Remove(name); }
 
     void RemoveCreated() {
-        for (auto name = m_created.rbegin(); name != m_created.rend(); ++name)
-            m_destination.Remove(std::string_view(m_names).substr(name->first, name->second));
+        for (const auto& [offset, length] : m_created) m_destination.Remove(std::string_view(m_names).substr(offset, length));
         m_created.clear();
     }
 
