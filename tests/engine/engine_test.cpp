@@ -55,9 +55,11 @@ TEST(EngineTest, AFileAndTheSameBytesInMemoryConvertAlike) {
 // A ".tsv" of many recordings: files are created all the way through.
 std::string ManyRecordingsTsv(std::uint64_t bytes) {
     std::string text = std::string(kTsvHeader) + "\n";
-    for (int row = 0; text.size() < bytes; ++row)
-        text += "R" + std::to_string(row / 5000) + "\t" + std::to_string(row) + "\tM\t" + (row % 2 ? "1" : "0") +
-                "\t0\n";
+    for (int row = 0; text.size() < bytes; ++row) {
+        // Appended piece by piece: a chain of + here trips a false restrict warning of mingw's g++ 12.
+        text.append("R").append(std::to_string(row / 5000)).append("\t").append(std::to_string(row));
+        text.append(row % 2 ? "\tM\t1\t0\n" : "\tM\t0\t0\n");
+    }
     return text;
 }
 
