@@ -2,7 +2,8 @@
 # End-to-end test of the Windows dialog under Wine, on a virtual display of its own, driven by keystrokes
 # as a person would: type a destination folder, pick files in the file dialog, press Convert, answer
 # the question box, close with Escape. dialog_probe reads the dialog's texts and the ready label from
-# inside the Wine session; the output files are checked on disk. Every wait has a deadline, and the
+# inside the Wine session, and at each look measures every label's and button's text against its
+# control; the output files are checked on disk. Every wait has a deadline, and the
 # processes started here are ended on every way out.
 #
 #     gui_test.sh VemoxConverter.exe dialog_probe.exe SCREENSHOT.png
@@ -49,11 +50,15 @@ fail() {
     exit 1
 }
 
-# Waits until a line of the dialog's state contains $1 (within $2 seconds, default 30).
+# Waits until a line of the dialog's state contains $1 (within $2 seconds, default 30). Every label's and
+# button's text must fit its control then.
 expect_state() {
     local seconds=${2:-30}
     timeout $((seconds + 30)) wine "$probe" --wait-for "$1" --timeout "$seconds" >"$work/state" 2>/dev/null ||
         fail "the dialog never showed \"$1\"; it showed: $(tr '\n' '|' <"$work/state")"
+    if grep '^fit: ' "$work/state" | grep -qv '^fit: ok'; then
+        fail "texts that do not fit their controls: $(grep '^fit: ' "$work/state" | tr '\n' '|')"
+    fi
 }
 
 # Prints the X window of the top-level window titled exactly $1, waiting up to $2 seconds (default 30).
