@@ -51,10 +51,8 @@ void BatchWindowAdapter::SetFieldText(int controlId, const NativeString& text) {
 void BatchWindowAdapter::SetInputEnabled(bool enabled) {
     if (enabled == m_inputEnabled) return;
     m_inputEnabled = enabled;
-    if (enabled)
-        EnableAgain();
-    else
-        DisableAllButCancel();
+    if (enabled) EnableAgain();
+    else DisableAllButCancel();
 }
 
 void BatchWindowAdapter::DisableAllButCancel() {

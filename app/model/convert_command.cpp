@@ -97,9 +97,8 @@ ConvertCommandOutcome DialogConvertCommand::CheckAndConvert(const std::vector<st
     {
         const CancelButton cancelButton(m_controls);
         m_cancel.Reset();
-        batch = m_driver.ConvertSelectedFiles(sourcePaths, [this] {
-            return std::filesystem::path(m_controls.GetFieldText(IDC_DESTINATION_FOLDER));
-        });
+        batch = m_driver.ConvertSelectedFiles(
+            sourcePaths, [this] { return std::filesystem::path(m_controls.GetFieldText(IDC_DESTINATION_FOLDER)); });
     }
     // A cancel that came after the last file was converted leaves a batch that ran through.
     if (batch == BatchOutcome::RanThrough) {
@@ -108,7 +107,7 @@ ConvertCommandOutcome DialogConvertCommand::CheckAndConvert(const std::vector<st
     }
     // A batch that stopped at a message it could not show (the cancel came as the file ended) was cancelled.
     return batch == BatchOutcome::Cancelled || m_cancel.IsCancelled() ? ConvertCommandOutcome::Cancelled
-                                                                       : ConvertCommandOutcome::Stopped;
+                                                                      : ConvertCommandOutcome::Stopped;
 }
 
 void DialogConvertCommand::OnFileStarted(std::size_t index, std::size_t count, const std::filesystem::path&) {

@@ -62,7 +62,8 @@ protected:
     std::vector<std::string> Started() const {
         std::vector<std::string> names;
         for (const std::string& line : during)
-            if (const std::size_t at = line.find(" started: "); at != std::string::npos) names.push_back(line.substr(0, at));
+            if (const std::size_t at = line.find(" started: "); at != std::string::npos)
+                names.push_back(line.substr(0, at));
         return names;
     }
 
@@ -90,9 +91,8 @@ protected:
 
     ConverterTable StandIns() {
         const ConverterEntry entry = [this](const std::filesystem::path& source, const std::filesystem::path&,
-                                            ConversionObserver& observer, const CancelToken& cancel) {
-            return StandIn(source, observer, cancel);
-        };
+                                            ConversionObserver& observer,
+                                            const CancelToken& cancel) { return StandIn(source, observer, cancel); };
         return ConverterTable{.vexo = entry, .tsv = entry};
     }
 
@@ -193,24 +193,20 @@ struct CancelCase {
     int cancelAtPump;  // 0: pressed before the command, when it can only close the window
     ConvertCommandOutcome outcome;
     std::vector<std::string> started;
-    const char* label;
 };
 void PrintTo(const CancelCase& c, std::ostream* os) { *os << c.name; }
 
 const CancelCase kCancelCases[] = {
-    {"InTheFirstBlock", {"a.tsv", "b.tsv"}, 2, ConvertCommandOutcome::Cancelled, {"a.tsv"}, "Conversion cancelled"},
-    {"InTheSecondFile", {"a.tsv", "b.tsv"}, 6, ConvertCommandOutcome::Cancelled, {"a.tsv", "b.tsv"},
-     "Conversion cancelled"},
+    {"InTheFirstBlock", {"a.tsv", "b.tsv"}, 2, ConvertCommandOutcome::Cancelled, {"a.tsv"}},
+    {"InTheSecondFile", {"a.tsv", "b.tsv"}, 6, ConvertCommandOutcome::Cancelled, {"a.tsv", "b.tsv"}},
     // The converter was done with the file; the next one does not start.
-    {"AsAFileEnds", {"a.tsv", "b.tsv"}, 4, ConvertCommandOutcome::Cancelled, {"a.tsv"}, "Conversion cancelled"},
+    {"AsAFileEnds", {"a.tsv", "b.tsv"}, 4, ConvertCommandOutcome::Cancelled, {"a.tsv"}},
     // No question box about the failed file, and no message box about the stopping one.
-    {"AsAFailedFileEnds", {"bad.tsv", "b.tsv"}, 4, ConvertCommandOutcome::Cancelled, {"bad.tsv"},
-     "Conversion cancelled"},
-    {"AsAStoppingFileEnds", {"nofolder.tsv", "b.tsv"}, 4, ConvertCommandOutcome::Cancelled, {"nofolder.tsv"},
-     "Conversion cancelled"},
+    {"AsAFailedFileEnds", {"bad.tsv", "b.tsv"}, 4, ConvertCommandOutcome::Cancelled, {"bad.tsv"}},
+    {"AsAStoppingFileEnds", {"nofolder.tsv", "b.tsv"}, 4, ConvertCommandOutcome::Cancelled, {"nofolder.tsv"}},
     // Every file was converted before the cancel could take effect.
-    {"AsTheLastFileEnds", {"a.tsv"}, 4, ConvertCommandOutcome::Completed, {"a.tsv"}, "Conversion is ready"},
-    {"BeforeTheCommand", {"a.tsv"}, 0, ConvertCommandOutcome::Completed, {"a.tsv"}, "Conversion is ready"},
+    {"AsTheLastFileEnds", {"a.tsv"}, 4, ConvertCommandOutcome::Completed, {"a.tsv"}},
+    {"BeforeTheCommand", {"a.tsv"}, 0, ConvertCommandOutcome::Completed, {"a.tsv"}},
 };
 
 class CancelCaseTest : public DialogConvertCommandTest, public ::testing::WithParamInterface<CancelCase> {};
@@ -218,16 +214,15 @@ class CancelCaseTest : public DialogConvertCommandTest, public ::testing::WithPa
 TEST_P(CancelCaseTest, EndsWithoutABoxAndGivesTheWindowBack) {
     const CancelCase& c = GetParam();
     Select(c.files);
-    if (c.cancelAtPump == 0)
-        command.Cancel();
-    else
-        CancelAtPump(c.cancelAtPump);
+    if (c.cancelAtPump == 0) command.Cancel();
+    else CancelAtPump(c.cancelAtPump);
 
     EXPECT_EQ(command.Run(sourcePaths), c.outcome);
 
     EXPECT_EQ(Started(), c.started);
     EXPECT_TRUE(dialog.shown.empty());
-    EXPECT_EQ(dialog.Label(), c.label);
+    EXPECT_EQ(dialog.Label(),
+              c.outcome == ConvertCommandOutcome::Cancelled ? "Conversion cancelled" : "Conversion is ready");
     EXPECT_EQ(dialog.Text(IDCANCEL), "Exit");
     EXPECT_TRUE(dialog.inputEnabled);
     EXPECT_FALSE(command.IsRunning());

@@ -22,7 +22,8 @@ public:
     int waitCursorDepth = 0;
     int waitCursorBegins = 0;
     std::string labelAtLastQuestion;  // the ready label's text while the last question box was up
-    std::function<void()> whileResponsive;  // what the person does while the window pumps its messages
+    // What the person does while the window pumps its messages.
+    std::function<void()> whileResponsive;
 
     NativeString GetFieldText(int controlId) override { return fields[controlId]; }
     void SetFieldText(int controlId, const NativeString& text) override { fields[controlId] = text; }
