@@ -148,8 +148,7 @@ public:
             m_error = "cannot load " + ToUtf8(file);
             return;
         }
-        m_window = CreateDialogParamW(m_module, MAKEINTRESOURCEW(IDD_MAIN), nullptr,
-                                      [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }, 0);
+        m_window = CreateDialogParamW(m_module, MAKEINTRESOURCEW(IDD_MAIN), nullptr, &IgnoreAll, 0);
         if (m_window == nullptr) {
             m_error = "cannot make the dialog from the program's template";
             return;
@@ -167,6 +166,8 @@ public:
     const std::string& Error() const { return m_error; }
 
 private:
+    static INT_PTR CALLBACK IgnoreAll(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+
     HMODULE m_module = nullptr;
     HWND m_window = nullptr;
     std::string m_error;
@@ -228,6 +229,17 @@ std::vector<std::string> State() {
     if (main == nullptr) {
         lines.push_back("main: none");
     } else {
+        // The texts first: reading one waits until the program handles its messages, which it does only
+        // between blocks of a conversion, so the facts read after them are at least as new. The label is
+        // set last when a batch ends, so a line "ready: ..." comes with the focus and the enabled controls
+        // that the end of the batch left.
+        const std::string source = ToUtf8(TextOf(GetDlgItem(main, IDC_SOURCE_PATH)));
+        const std::string destination = ToUtf8(TextOf(GetDlgItem(main, IDC_DESTINATION_FOLDER)));
+        const HWND ready = GetDlgItem(main, IDC_CONVERSION_READY);
+        const std::string readyText = ToUtf8(TextOf(ready));
+        const HWND exit = GetDlgItem(main, IDCANCEL);
+        const std::string exitText = ToUtf8(TextOf(exit));
+
         lines.push_back("main: " + ToUtf8(kMainCaption));
         lines.push_back(std::string("enabled: ") + (IsWindowEnabled(main) ? "yes" : "no"));
         GUITHREADINFO thread{};
@@ -237,13 +249,10 @@ std::vector<std::string> State() {
             IsChild(main, thread.hwndFocus))
             focus = GetDlgCtrlID(thread.hwndFocus);
         lines.push_back("focus: " + std::to_string(focus));
-        lines.push_back("source: " + ToUtf8(TextOf(GetDlgItem(main, IDC_SOURCE_PATH))));
-        lines.push_back("destination: " + ToUtf8(TextOf(GetDlgItem(main, IDC_DESTINATION_FOLDER))));
-        const HWND ready = GetDlgItem(main, IDC_CONVERSION_READY);
-        lines.push_back(std::string("ready: ") + (IsWindowVisible(ready) ? "visible " : "hidden ") +
-                        ToUtf8(TextOf(ready)));
-        const HWND exit = GetDlgItem(main, IDCANCEL);
-        lines.push_back("exit: " + ToUtf8(TextOf(exit)));
+        lines.push_back("source: " + source);
+        lines.push_back("destination: " + destination);
+        lines.push_back(std::string("ready: ") + (IsWindowVisible(ready) ? "visible " : "hidden ") + readyText);
+        lines.push_back("exit: " + exitText);
         RECT bounds{};
         GetWindowRect(exit, &bounds);
         lines.push_back("exit centre: " + std::to_string((bounds.left + bounds.right) / 2) + " " +

@@ -232,10 +232,12 @@ cancel_batch() {  # $1: how the person cancels, once Convert was pressed
     expect_state "ready: visible Converting file 2 of 2" 60
     has_state "exit: Cancel"
     has_state "enabled controls: 2"
+    has_state "fit: ok, 7 texts"  # "Cancel" and the progress among them
     expect_file "$work/out" 'Zelvan-Study 2024-03-05 R*.txt' 30
     "$1"
     expect_state "ready: visible Conversion cancelled" 60
     has_state "exit: Exit"
+    has_state "fit: ok, 7 texts"  # "Conversion cancelled" among them
     has_state "enabled controls: $all_inputs"
     has_state "focus: $convert"
     has_state "source: Multiple files selected..."
