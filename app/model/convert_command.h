@@ -1,10 +1,10 @@
 #pragma once
 // The Convert command as the dialog runs it: it hides the ready label, shows the wait cursor, checks
 // that a source and a destination were chosen, and runs the batch, reading the destination field
-// before each file. The batch runs on the window's own thread, so while it runs the window takes no
-// input but goes on painting, and the ready label's place shows which file of how many is being
-// converted and how far through it the converter is. Meanwhile the Exit button reads "Cancel" and
-// cancels the batch: the file being converted loses its observation files, earlier files keep theirs,
+// before each file. The batch runs on the window's own thread, so while it runs the window goes on
+// painting between blocks, and the ready label's place shows which file of how many is being converted
+// and how far through it the converter is. Meanwhile only the Exit button takes input: it reads "Cancel"
+// and cancels the batch: the file being converted loses its observation files, earlier files keep theirs,
 // and no message box follows. Afterwards the button reads "Exit" again and the label reads "Conversion
 // is ready", shown only when the batch ran through, or "Conversion cancelled", shown.
 
