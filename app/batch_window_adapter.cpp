@@ -1,5 +1,7 @@
 #include "app/batch_window_adapter.h"
 
+#include <utility>
+
 #include "app/framework/application.h"
 #include "app/framework/data_exchange.h"
 #include "app/framework/message_box.h"
@@ -7,11 +9,18 @@
 namespace vemox {
 namespace {
 
-bool IsUserInput(UINT message) {
-    return (message >= WM_KEYFIRST && message <= WM_KEYLAST) ||
-           (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) ||
-           (message >= WM_NCMOUSEMOVE && message <= WM_NCXBUTTONDBLCLK);
+// Drops the keys and clicks that wait in the thread's queue.
+void DropPendingInput() {
+    MSG message;
+    for (const auto& [first, last] : {std::pair<UINT, UINT>{WM_KEYFIRST, WM_KEYLAST},
+                                      {WM_MOUSEFIRST, WM_MOUSELAST},
+                                      {WM_NCMOUSEMOVE, WM_NCXBUTTONDBLCLK}})
+        while (PeekMessageW(&message, nullptr, first, last, PM_REMOVE)) {
+        }
 }
+
+// Labels and group boxes take no input; disabling them would only grey their text.
+bool TakesInput(HWND control) { return (SendMessageW(control, WM_GETDLGCODE, 0, 0) & DLGC_STATIC) == 0; }
 
 }  // namespace
 
@@ -19,21 +28,12 @@ NativeString BatchWindowAdapter::GetFieldText(int controlId) {
     return GetControlText(m_dialog.Window(), controlId);
 }
 
-void BatchWindowAdapter::ShowInformation(const NativeString& text) { ShowMessage(text, MB_OK); }
+// The window stays enabled during a batch, so a box disables it while it is up and enables it again
+// when it closes, which also hands the activation back.
+void BatchWindowAdapter::ShowInformation(const NativeString& text) { ShowMessageBox(text, MB_OK); }
 
 bool BatchWindowAdapter::AskYesNo(const NativeString& text) {
-    return ShowMessage(text, MB_YESNO | MB_ICONQUESTION) == IDYES;
-}
-
-// A message box disables its owner while it is up and enables it again when it closes, which also
-// hands the activation back. So during a batch the window is enabled for the box to take over, and
-// disabled again afterwards.
-int BatchWindowAdapter::ShowMessage(const NativeString& text, UINT flags) {
-    const HWND window = m_dialog.Window();
-    if (!m_inputEnabled) EnableWindow(window, TRUE);
-    const int answer = ShowMessageBox(text, flags);
-    if (!m_inputEnabled) EnableWindow(window, FALSE);
-    return answer;
+    return ShowMessageBox(text, MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
 void BatchWindowAdapter::SetControlVisible(int controlId, bool visible) {
@@ -50,31 +50,57 @@ void BatchWindowAdapter::SetFieldText(int controlId, const NativeString& text) {
 
 void BatchWindowAdapter::SetInputEnabled(bool enabled) {
     if (enabled == m_inputEnabled) return;
-    const HWND window = m_dialog.Window();
     m_inputEnabled = enabled;
-    if (!enabled) {
-        // Disabling takes the focus away; it goes back to where it was when the batch is over.
-        const HWND focus = GetFocus();
-        m_focusBeforeBatch = focus != nullptr && IsChild(window, focus) ? focus : nullptr;
-        EnableWindow(window, FALSE);
-        return;
+    if (enabled) EnableAgain();
+    else DisableAllButCancel();
+}
+
+void BatchWindowAdapter::DisableAllButCancel() {
+    const HWND window = m_dialog.Window();
+    const HWND focus = GetFocus();
+    m_focusBeforeBatch = focus != nullptr && IsChild(window, focus) ? focus : nullptr;
+    // A disabled control loses the focus and leaves the keys nowhere; they go to the Cancel button
+    // instead, where Escape, Enter and Space all cancel.
+    const HWND cancel = GetDlgItem(window, IDCANCEL);
+    SendMessageW(window, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(cancel), TRUE);
+    m_disabledForBatch.clear();
+    for (HWND child = GetWindow(window, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (child == cancel || !IsWindowEnabled(child) || !TakesInput(child)) continue;
+        EnableWindow(child, FALSE);
+        m_disabledForBatch.push_back(child);
     }
-    EnableWindow(window, TRUE);
-    if (m_focusBeforeBatch != nullptr && IsWindow(m_focusBeforeBatch) && IsWindowEnabled(m_focusBeforeBatch))
-        SendMessageW(window, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(m_focusBeforeBatch), TRUE);
+}
+
+void BatchWindowAdapter::EnableAgain() {
+    const HWND window = m_dialog.Window();
+    // What the person pressed while the batch ended belongs to the batch: a Cancel button held down, or
+    // a second click or Escape on their way, must not become Exit now that the button reads so.
+    const HWND capture = GetCapture();
+    if (capture != nullptr && IsChild(window, capture)) ReleaseCapture();
+    DropPendingInput();
+
+    for (const HWND control : m_disabledForBatch)
+        if (IsWindow(control)) EnableWindow(control, TRUE);
+    m_disabledForBatch.clear();
+    // The focus goes back where it was, or to Convert rather than staying on Exit.
+    HWND focus = m_focusBeforeBatch;
+    if (focus == nullptr || !IsWindow(focus) || !IsWindowEnabled(focus)) focus = GetDlgItem(window, IDOK);
+    if (focus != nullptr) SendMessageW(window, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(focus), TRUE);
     m_focusBeforeBatch = nullptr;
 }
 
-// Called between blocks of a conversion: paints what needs painting and lets the system see a living
-// window. Input that arrives meanwhile is dropped (the window is disabled, so there is little of it).
+// Called between blocks of a conversion: paints what needs painting, lets the system see a living
+// window, and lets the Cancel button and Escape through; every other control is disabled meanwhile.
 void BatchWindowAdapter::KeepResponsive() {
+    const HWND window = m_dialog.Window();
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
         if (message.message == WM_QUIT) {
             PostQuitMessage(static_cast<int>(message.wParam));
             return;
         }
-        if (IsUserInput(message.message)) continue;
+        // The dialog's own keys: Escape and Enter become its commands, Tab stays among enabled controls.
+        if (window != nullptr && IsDialogMessageW(window, &message)) continue;
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }

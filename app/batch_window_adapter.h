@@ -3,6 +3,8 @@
 // Convert command works with (fields, the ready label, the wait cursor, and the input switch with
 // message pumping for the length of a batch).
 
+#include <vector>
+
 #include "app/framework/modal_dialog.h"
 #include "app/model/dialog_controls.h"
 #include "batch/batch_prompts.h"
@@ -25,11 +27,14 @@ public:
     void KeepResponsive() override;
 
 private:
-    int ShowMessage(const NativeString& text, UINT flags);
+    void DisableAllButCancel();
+    void EnableAgain();
 
     const ModalDialog& m_dialog;
     bool m_inputEnabled = true;
     HWND m_focusBeforeBatch = nullptr;
+    // The controls that the batch disabled, and only those: a control disabled by the template stays so.
+    std::vector<HWND> m_disabledForBatch;
 };
 
 }  // namespace vemox

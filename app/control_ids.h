@@ -9,3 +9,10 @@
 #define IDC_DESTINATION_FOLDER 1002
 #define IDC_BROWSE_DESTINATION 1003
 #define IDC_CONVERSION_READY 1004
+
+/* The standard buttons, for the dialog's rules that build without the Windows headers. The same
+   definitions as there. */
+#ifndef IDCANCEL
+#define IDOK 1
+#define IDCANCEL 2
+#endif

@@ -60,8 +60,12 @@ void CDorviDlgMain::OnOK() {
     m_convertCommand.Run(m_sourcePaths);
 }
 
+// While a batch runs the button reads "Cancel": it and Escape cancel the batch and leave the dialog open.
 void CDorviDlgMain::OnCancel() {
-    if (m_convertCommand.IsRunning()) return;
+    if (m_convertCommand.IsRunning()) {
+        m_convertCommand.Cancel();
+        return;
+    }
     ModalDialog::OnCancel();
 }
 
@@ -75,6 +79,14 @@ bool CDorviDlgMain::OnMessage(UINT message, WPARAM wParam, LPARAM, INT_PTR& resu
             return true;
         case WM_DROPFILES:
             OnDropFiles(reinterpret_cast<HDROP>(wParam));
+            result = TRUE;
+            return true;
+        case WM_SETCURSOR:
+            // The arrow over the Cancel button, the one control that works during the wait.
+            if (!m_convertCommand.IsRunning() || reinterpret_cast<HWND>(wParam) != GetDlgItem(Window(), IDCANCEL))
+                return false;
+            SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+            SetMessageResult(TRUE);
             result = TRUE;
             return true;
         case WM_COMMAND:

@@ -24,7 +24,7 @@ protected:
     void DoDataExchange(DataExchange& exchange) override;
     bool OnInitDialog() override;
     void OnOK() override;  // the Convert command; the dialog stays open
-    void OnCancel() override;
+    void OnCancel() override;  // Exit, or Cancel while a batch runs
     bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) override;
 
 private:

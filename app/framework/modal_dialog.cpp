@@ -56,6 +56,9 @@ INT_PTR CALLBACK ModalDialog::DialogProc(HWND window, UINT message, WPARAM wPara
 // few messages that carry a value of their own (WM_QUERYDRAGICON, WM_CTLCOLOR..., ...) return it
 // directly; every other value goes through SetMessageResult.
 INT_PTR ModalDialog::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
+    INT_PTR result = FALSE;
+    if (OnMessage(message, wParam, lParam, result)) return result;
+    // The derived dialog may keep its own cursor over a control that works during the wait.
     if (message == WM_SETCURSOR) {
         const Application* application = Application::Current();
         if (application != nullptr && application->IsWaitCursorShown()) {
@@ -64,8 +67,6 @@ INT_PTR ModalDialog::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
             return TRUE;
         }
     }
-    INT_PTR result = FALSE;
-    if (OnMessage(message, wParam, lParam, result)) return result;
     // Enter and Escape arrive as clicks of IDOK and IDCANCEL, also when no such button exists.
     if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED) {
         switch (LOWORD(wParam)) {

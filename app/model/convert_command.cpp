@@ -47,10 +47,24 @@ private:
     DialogControls& m_controls;
 };
 
+// The Exit button reads "Cancel" for the length of a batch, whichever way it ends.
+class CancelButton {
+public:
+    explicit CancelButton(DialogControls& controls) : m_controls(controls) {
+        m_controls.SetFieldText(IDCANCEL, ToNativeText(kCancelButtonText));
+    }
+    ~CancelButton() { m_controls.SetFieldText(IDCANCEL, ToNativeText(kExitButtonText)); }
+    CancelButton(const CancelButton&) = delete;
+    CancelButton& operator=(const CancelButton&) = delete;
+
+private:
+    DialogControls& m_controls;
+};
+
 }  // namespace
 
 DialogConvertCommand::DialogConvertCommand(BatchPrompts& prompts, DialogControls& controls, ConverterTable converters)
-    : m_prompts(prompts), m_controls(controls), m_driver(prompts, std::move(converters), *this) {}
+    : m_prompts(prompts), m_controls(controls), m_driver(*this, std::move(converters), *this, m_cancel) {}
 
 ConvertCommandOutcome DialogConvertCommand::Run(const std::vector<std::filesystem::path>& sourcePaths) {
     ConvertCommandOutcome outcome;
@@ -59,11 +73,14 @@ ConvertCommandOutcome DialogConvertCommand::Run(const std::vector<std::filesyste
         outcome = CheckAndConvert(sourcePaths);
     }
     // The progress may still stand in the label; the label itself is shown only after a batch that ran
-    // through.
-    m_controls.SetFieldText(IDC_CONVERSION_READY, ToNativeText(kReadyText));
-    m_controls.SetControlVisible(IDC_CONVERSION_READY, outcome == ConvertCommandOutcome::Completed);
+    // through or was cancelled.
+    const bool cancelled = outcome == ConvertCommandOutcome::Cancelled;
+    m_controls.SetFieldText(IDC_CONVERSION_READY, ToNativeText(cancelled ? kCancelledText : kReadyText));
+    m_controls.SetControlVisible(IDC_CONVERSION_READY, cancelled || outcome == ConvertCommandOutcome::Completed);
     return outcome;
 }
+
+void DialogConvertCommand::Cancel() { m_cancel.Cancel(); }
 
 ConvertCommandOutcome DialogConvertCommand::CheckAndConvert(const std::vector<std::filesystem::path>& sourcePaths) {
     m_controls.SetControlVisible(IDC_CONVERSION_READY, false);
@@ -76,12 +93,21 @@ ConvertCommandOutcome DialogConvertCommand::CheckAndConvert(const std::vector<st
         m_prompts.ShowInformation(ToNativeText(kSelectFolderText));
         return ConvertCommandOutcome::NoDestination;
     }
-    const BatchOutcome batch = m_driver.ConvertSelectedFiles(sourcePaths, [this] {
-        return std::filesystem::path(m_controls.GetFieldText(IDC_DESTINATION_FOLDER));
-    });
-    if (batch != BatchOutcome::RanThrough) return ConvertCommandOutcome::Stopped;
-    m_controls.SetControlVisible(IDC_CONVERSION_READY, true);
-    return ConvertCommandOutcome::Completed;
+    BatchOutcome batch;
+    {
+        const CancelButton cancelButton(m_controls);
+        m_cancel.Reset();
+        batch = m_driver.ConvertSelectedFiles(
+            sourcePaths, [this] { return std::filesystem::path(m_controls.GetFieldText(IDC_DESTINATION_FOLDER)); });
+    }
+    // A cancel that came after the last file was converted leaves a batch that ran through.
+    if (batch == BatchOutcome::RanThrough) {
+        m_controls.SetControlVisible(IDC_CONVERSION_READY, true);
+        return ConvertCommandOutcome::Completed;
+    }
+    // A batch that stopped at a message it could not show (the cancel came as the file ended) was cancelled.
+    return batch == BatchOutcome::Cancelled || m_cancel.IsCancelled() ? ConvertCommandOutcome::Cancelled
+                                                                      : ConvertCommandOutcome::Stopped;
 }
 
 void DialogConvertCommand::OnFileStarted(std::size_t index, std::size_t count, const std::filesystem::path&) {
@@ -98,8 +124,9 @@ void DialogConvertCommand::OnProgress(std::uint64_t bytesRead, std::uint64_t byt
 }
 
 // A question about the file may follow; meanwhile the label says that its converter is done with it.
-void DialogConvertCommand::OnFileFinished(std::size_t, ConversionResult) {
-    ShowProgress(1, 1);
+// A cancelled file was not read through, and the label soon says so.
+void DialogConvertCommand::OnFileFinished(std::size_t, ConversionResult result) {
+    if (result != ConversionResult::Cancelled) ShowProgress(1, 1);
     m_controls.KeepResponsive();
 }
 
@@ -109,6 +136,14 @@ void DialogConvertCommand::ShowProgress(std::uint64_t bytesRead, std::uint64_t b
     if (text == m_shownText) return;
     m_shownText = std::move(text);
     m_controls.SetFieldText(IDC_CONVERSION_READY, m_shownText);
+}
+
+void DialogConvertCommand::ShowInformation(const NativeString& text) {
+    if (!m_cancel.IsCancelled()) m_prompts.ShowInformation(text);
+}
+
+bool DialogConvertCommand::AskYesNo(const NativeString& text) {
+    return !m_cancel.IsCancelled() && m_prompts.AskYesNo(text);
 }
 
 }  // namespace vemox

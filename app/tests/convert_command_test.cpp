@@ -40,13 +40,31 @@ TEST(ProgressTextTest, NamesFileOfCountAndPercentRoundedDown) {
         EXPECT_EQ(ProgressText(c.index, c.count, c.bytesRead, c.bytesTotal), ToNativeText(c.text)) << c.text;
 }
 
-// The dialog with a selection and a destination, and stand-in converters that report progress like the
-// real ones and note what the window showed meanwhile.
+// The dialog with a selection and a destination, and stand-in converters that report progress and look
+// at the cancel token after a block like the real ones, and note what the window showed meanwhile.
 class DialogConvertCommandTest : public ::testing::Test {
 protected:
     DialogConvertCommandTest() {
         dialog.fields[IDC_DESTINATION_FOLDER] = PathFromUtf8("C:\\out").native();
+        dialog.fields[IDCANCEL] = PathFromUtf8("Exit").native();
         dialog.visible[IDC_CONVERSION_READY] = false;
+    }
+
+    // The Cancel button, pressed while the window pumps its messages for the `call`-th time: 1 as a file
+    // starts, 2 and 3 after its blocks, 4 as it ends, 5 as the next one starts, ...
+    void CancelAtPump(int call) {
+        dialog.whileResponsive = [this, call] {
+            if (dialog.keepResponsiveCalls == call) command.Cancel();
+        };
+    }
+
+    // The names of the files whose conversion started.
+    std::vector<std::string> Started() const {
+        std::vector<std::string> names;
+        for (const std::string& line : during)
+            if (const std::size_t at = line.find(" started: "); at != std::string::npos)
+                names.push_back(line.substr(0, at));
+        return names;
     }
 
     void Select(const std::vector<const char*>& names) {
@@ -55,23 +73,26 @@ protected:
         ASSERT_TRUE(ConfirmSourceSelection(selected, sourcePaths, dialog));
     }
 
-    ConversionResult StandIn(const std::filesystem::path& source, ConversionObserver& observer) {
+    ConversionResult StandIn(const std::filesystem::path& source, ConversionObserver& observer,
+                             const CancelToken& cancel) {
         // The file name after the last separator of either kind, as the paths are Windows paths everywhere.
         std::string name = PathToUtf8(source);
         name.erase(0, name.find_last_of("\\/") + 1);
         during.push_back(name + " started: " + dialog.Label());
         observer.OnProgress(1 << 20, 3 << 20);
+        if (cancel.IsCancelled()) return ConversionResult::Cancelled;
         during.push_back(name + " block: " + dialog.Label() + (dialog.inputEnabled ? ", input on" : ", input off") +
-                         (command.IsRunning() ? ", running" : ", idle"));
+                         (command.IsRunning() ? ", running, " : ", idle, ") + dialog.Text(IDCANCEL) + " button");
         observer.OnProgress(1 << 20, 3 << 20);  // the same percentage again
-        return name.starts_with("bad") ? ConversionResult::InvalidHeader : ConversionResult::Converted;
+        if (name.starts_with("bad")) return ConversionResult::InvalidHeader;
+        if (name.starts_with("nofolder")) return ConversionResult::CannotCreateTarget;
+        return ConversionResult::Converted;
     }
 
     ConverterTable StandIns() {
         const ConverterEntry entry = [this](const std::filesystem::path& source, const std::filesystem::path&,
-                                            ConversionObserver& observer, const CancelToken&) {
-            return StandIn(source, observer);
-        };
+                                            ConversionObserver& observer,
+                                            const CancelToken& cancel) { return StandIn(source, observer, cancel); };
         return ConverterTable{.vexo = entry, .tsv = entry};
     }
 
@@ -88,9 +109,9 @@ TEST_F(DialogConvertCommandTest, ShowsProgressInReadyLabelsPlaceThenReadyLabel) 
 
     EXPECT_EQ(during, (std::vector<std::string>{
                           "a.tsv started: Converting file 1 of 2: 0%",
-                          "a.tsv block: Converting file 1 of 2: 33%, input off, running",
+                          "a.tsv block: Converting file 1 of 2: 33%, input off, running, Cancel button",
                           "b.vexo started: Converting file 2 of 2: 0%",
-                          "b.vexo block: Converting file 2 of 2: 33%, input off, running",
+                          "b.vexo block: Converting file 2 of 2: 33%, input off, running, Cancel button",
                       }));
     EXPECT_EQ(dialog.Label(), "Conversion is ready");
     EXPECT_TRUE(dialog.inputEnabled);
@@ -141,6 +162,73 @@ TEST_F(DialogConvertCommandTest, MissingSourceOrDestinationConvertsNothing) {
     EXPECT_TRUE(dialog.inputEnabled);
     EXPECT_EQ(dialog.waitCursorDepth, 0);
 }
+
+TEST_F(DialogConvertCommandTest, CancelEndsTheBatchQuietlyAndTheNextBatchRuns) {
+    Select({"C:\\in\\a.tsv", "C:\\in\\b.tsv"});
+    CancelAtPump(2);
+
+    EXPECT_EQ(command.Run(sourcePaths), ConvertCommandOutcome::Cancelled);
+
+    EXPECT_EQ(during, (std::vector<std::string>{"a.tsv started: Converting file 1 of 2: 0%"}));
+    EXPECT_EQ(dialog.Label(), "Conversion cancelled");
+    EXPECT_EQ(dialog.Text(IDCANCEL), "Exit");
+    EXPECT_TRUE(dialog.inputEnabled);
+    EXPECT_FALSE(command.IsRunning());
+    EXPECT_EQ(dialog.waitCursorDepth, 0);
+    EXPECT_TRUE(dialog.shown.empty());
+
+    // The same selection again, nobody cancelling: the token was reset for it.
+    dialog.whileResponsive = nullptr;
+    during.clear();
+    EXPECT_EQ(command.Run(sourcePaths), ConvertCommandOutcome::Completed);
+    ASSERT_EQ(Started(), (std::vector<std::string>{"a.tsv", "b.tsv"}));
+    EXPECT_EQ(during[1], "a.tsv block: Converting file 1 of 2: 33%, input off, running, Cancel button");
+    EXPECT_EQ(dialog.Label(), "Conversion is ready");
+    EXPECT_EQ(dialog.Text(IDCANCEL), "Exit");
+}
+
+struct CancelCase {
+    const char* name;
+    std::vector<const char*> files;
+    int cancelAtPump;  // 0: pressed before the command, when it can only close the window
+    ConvertCommandOutcome outcome;
+    std::vector<std::string> started;
+};
+void PrintTo(const CancelCase& c, std::ostream* os) { *os << c.name; }
+
+const CancelCase kCancelCases[] = {
+    {"InTheFirstBlock", {"a.tsv", "b.tsv"}, 2, ConvertCommandOutcome::Cancelled, {"a.tsv"}},
+    {"InTheSecondFile", {"a.tsv", "b.tsv"}, 6, ConvertCommandOutcome::Cancelled, {"a.tsv", "b.tsv"}},
+    // The converter was done with the file; the next one does not start.
+    {"AsAFileEnds", {"a.tsv", "b.tsv"}, 4, ConvertCommandOutcome::Cancelled, {"a.tsv"}},
+    // No question box about the failed file, and no message box about the stopping one.
+    {"AsAFailedFileEnds", {"bad.tsv", "b.tsv"}, 4, ConvertCommandOutcome::Cancelled, {"bad.tsv"}},
+    {"AsAStoppingFileEnds", {"nofolder.tsv", "b.tsv"}, 4, ConvertCommandOutcome::Cancelled, {"nofolder.tsv"}},
+    // Every file was converted before the cancel could take effect.
+    {"AsTheLastFileEnds", {"a.tsv"}, 4, ConvertCommandOutcome::Completed, {"a.tsv"}},
+    {"BeforeTheCommand", {"a.tsv"}, 0, ConvertCommandOutcome::Completed, {"a.tsv"}},
+};
+
+class CancelCaseTest : public DialogConvertCommandTest, public ::testing::WithParamInterface<CancelCase> {};
+
+TEST_P(CancelCaseTest, EndsWithoutABoxAndGivesTheWindowBack) {
+    const CancelCase& c = GetParam();
+    Select(c.files);
+    if (c.cancelAtPump == 0) command.Cancel();
+    else CancelAtPump(c.cancelAtPump);
+
+    EXPECT_EQ(command.Run(sourcePaths), c.outcome);
+
+    EXPECT_EQ(Started(), c.started);
+    EXPECT_TRUE(dialog.shown.empty());
+    EXPECT_EQ(dialog.Label(),
+              c.outcome == ConvertCommandOutcome::Cancelled ? "Conversion cancelled" : "Conversion is ready");
+    EXPECT_EQ(dialog.Text(IDCANCEL), "Exit");
+    EXPECT_TRUE(dialog.inputEnabled);
+    EXPECT_FALSE(command.IsRunning());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CancelCaseTest, ::testing::ValuesIn(kCancelCases), NameFrom<&CancelCase::name>());
 
 struct CommandCase {
     const char* name;

@@ -131,7 +131,7 @@ TEST(DialogResourcesTest, MainDialogTemplateIsExactlyTheLayout) {
         {IDC_BROWSE_DESTINATION, L"#128", L"Browse...", 269, 68, 50, 14, kPushButton, 0},
         {IDC_BROWSE_SOURCE, L"#128", L"Browse...", 269, 31, 50, 14, kPushButton, 0},
         {IDC_SOURCE_PATH, L"#129", L"", 13, 31, 250, 14, kEditField | WS_DISABLED, 0},
-        {-1, L"#130", L"Vemox Argent source file:", 14, 17, 79, 8, kChild | WS_GROUP | SS_LEFT, 0},
+        {-1, L"#130", L"Vemox Argent source file:", 14, 17, 116, 8, kChild | WS_GROUP | SS_LEFT, 0},
     };
     ASSERT_EQ(controls.size(), expected.size());
     for (std::size_t index = 0; index < expected.size(); ++index)

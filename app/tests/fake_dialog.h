@@ -1,7 +1,8 @@
 #pragma once
 // A stand-in for the main dialog's window: the prompts of a batch plus what the dialog's own rules use.
-// Field texts (the ready label's too) live in `fields`, visibility in `visible`.
+// Control texts (the ready label's and the buttons' too) live in `fields`, visibility in `visible`.
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -21,6 +22,8 @@ public:
     int waitCursorDepth = 0;
     int waitCursorBegins = 0;
     std::string labelAtLastQuestion;  // the ready label's text while the last question box was up
+    // What the person does while the window pumps its messages.
+    std::function<void()> whileResponsive;
 
     NativeString GetFieldText(int controlId) override { return fields[controlId]; }
     void SetFieldText(int controlId, const NativeString& text) override { fields[controlId] = text; }
@@ -31,7 +34,10 @@ public:
     }
     void EndWaitCursor() override { --waitCursorDepth; }
     void SetInputEnabled(bool enabled) override { inputEnabled = enabled; }
-    void KeepResponsive() override { ++keepResponsiveCalls; }
+    void KeepResponsive() override {
+        ++keepResponsiveCalls;
+        if (whileResponsive) whileResponsive();
+    }
     bool AskYesNo(const NativeString& text) override {
         labelAtLastQuestion = Label();
         return FakePrompts::AskYesNo(text);

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # End-to-end test of the Windows dialog under Wine, on a virtual display of its own, driven by keystrokes
-# as a person would: type a destination folder, pick files in the file dialog, press Convert, answer
-# the question box, close with Escape. dialog_probe reads the dialog's texts and the ready label from
-# inside the Wine session; the output files are checked on disk. Every wait has a deadline, and the
-# processes started here are ended on every way out.
+# and clicks as a person would: type a destination folder, pick files in the file dialog, press Convert,
+# answer the question box, cancel a long batch with the Cancel button and with Escape, close with
+# Escape. dialog_probe reads the dialog's texts, the ready label and the enabled controls from inside the
+# Wine session, and at each look measures every label's and button's text against its control; the
+# output files are checked on disk. Every wait has a deadline, and the processes started here are ended
+# on every way out.
 #
 #     gui_test.sh VemoxConverter.exe dialog_probe.exe SCREENSHOT.png
 set -euo pipefail
@@ -17,6 +19,7 @@ source "$(dirname "$0")/../../scripts/wine-env.sh"
 readonly main_caption="Keldra Vemox Argent File Converter Tool"
 readonly box_caption="VemoxConverter"  # message boxes carry the program's name
 readonly browse_source=1001 convert=1  # control ids
+readonly all_inputs="1 2 1002 1003 1001"  # the enabled input controls in tab order; the source field is read-only
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/vemox-dialog-XXXXXX")
 xvfb_pid=""
@@ -49,11 +52,21 @@ fail() {
     exit 1
 }
 
-# Waits until a line of the dialog's state contains $1 (within $2 seconds, default 30).
+# Waits until a line of the dialog's state contains $1 (within $2 seconds, default 30). Every label's and
+# button's text must fit its control then.
 expect_state() {
     local seconds=${2:-30}
-    timeout $((seconds + 30)) wine "$probe" --wait-for "$1" --timeout "$seconds" >"$work/state" 2>/dev/null ||
+    # The probe's lines end in CR LF, as Windows programs write text.
+    timeout $((seconds + 30)) wine "$probe" --wait-for "$1" --timeout "$seconds" 2>/dev/null | tr -d '\r' >"$work/state" ||
         fail "the dialog never showed \"$1\"; it showed: $(tr '\n' '|' <"$work/state")"
+    if grep '^fit: ' "$work/state" | grep -qv '^fit: ok'; then
+        fail "texts that do not fit their controls: $(grep '^fit: ' "$work/state" | tr '\n' '|')"
+    fi
+}
+
+# Checks that the state that expect_state saw last has the line $1, exactly.
+has_state() {
+    grep -qxF -- "$1" "$work/state" || fail "the dialog did not show \"$1\"; it showed: $(tr '\n' '|' <"$work/state")"
 }
 
 # Prints the X window of the top-level window titled exactly $1, waiting up to $2 seconds (default 30).
@@ -96,6 +109,16 @@ choose_files() {
 
 observation_files() { find "$work/out" -name 'Zelvan-*.txt' | wc -l; }
 
+# Waits until the folder $1 holds a file whose name matches $2 (a find pattern), within $3 seconds.
+expect_file() {
+    local deadline=$((SECONDS + $3))
+    while ((SECONDS < deadline)); do
+        [[ -n $(find "$1" -name "$2" -print -quit) ]] && return
+        sleep 0.1
+    done
+    fail "no file \"$2\" appeared in $1: $(ls "$1")"
+}
+
 # --- Sources: a ".tsv" and a ".vexo" export that convert, and one that fails with a question (no header).
 mkdir -p "$work/in" "$work/out"
 {
@@ -126,6 +149,20 @@ event_columns=(RecordingTimestamp Duration Category Type AoiName MediaName Fixat
 } >"$work/in/shelf.vexo"
 echo "not an export" >"$work/in/broken.vexo"
 readonly outputs=("Zelvan-Study 2024-03-05 T01.txt" "Zelvan-Shelf 04-03-2021 S01.txt")
+# About 100 MB in 80 recordings whose areas of interest change on every row: the converter writes more
+# than it reads, and under Wine it takes several seconds, time enough to cancel it. Its observation files
+# are "Zelvan-Study 2024-03-05 R00000.txt" and on.
+python3 - "$work/in/large.tsv" <<'PYTHON'
+import sys
+areas, rows, recordings = 8, 20000, 80
+hits = ["\t".join("1" if (row + area) % 2 else "0" for area in range(areas)) for row in range(2)]
+with open(sys.argv[1], "w", newline="\n") as export:
+    export.write("RecordingName\tRecordingDate\tRecordingTimestamp\tMediaName\tLocalTimeStamp\tMarvoProjectName\t" +
+                 "\t".join(f"AOI[Area{area}]Hit" for area in range(areas)) + "\n")
+    for recording in range(recordings):
+        export.write("".join(f"R{recording:05}\t2024-03-05\t{row * 4}\tclip.avi\t10:00:00\tStudy\t{hits[row % 2]}\n"
+                             for row in range(rows)))
+PYTHON
 
 # --- A virtual display on a free number, and the program on it.
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
@@ -187,6 +224,60 @@ done
 # --- The dialog as it looks now, for the documentation.
 sleep 0.5
 import -window "$(find_window "$main_caption")" "$screenshot" || fail "no screenshot"
+
+# --- Cancel: the small export, then the large one, cancelled while the large one is converted. The small
+# one keeps its observation file; the large one's, some of which were written by then, are removed.
+# Meanwhile the button reads "Cancel" and is the one control that takes input; no box follows.
+cancel_batch() {  # $1: how the person cancels, once Convert was pressed
+    expect_state "ready: visible Converting file 2 of 2" 60
+    has_state "exit: Cancel"
+    has_state "enabled controls: 2"
+    has_state "fit: ok, 7 texts"  # "Cancel" and the progress among them
+    expect_file "$work/out" 'Zelvan-Study 2024-03-05 R*.txt' 30
+    "$1"
+    expect_state "ready: visible Conversion cancelled" 60
+    has_state "exit: Exit"
+    has_state "fit: ok, 7 texts"  # "Conversion cancelled" among them
+    has_state "enabled controls: $all_inputs"
+    has_state "focus: $convert"
+    has_state "source: Multiple files selected..."
+    has_state "destination: $(windows_path "$work/out")"
+    ! grep -q '^window: ' "$work/state" || fail "a box came after the cancel: $(grep '^window: ' "$work/state")"
+    [[ $(ls "$work/out") == "${outputs[0]}" ]] || fail "after the cancel the folder holds: $(ls "$work/out")"
+}
+click_cancel() {
+    local x y
+    read -r x y < <(sed -n 's/^exit centre: //p' "$work/state")
+    xdotool mousemove --sync "$x" "$y" click 1
+}
+press_escape() { keys Escape; }
+
+rm -f "$work/out"/*
+focus "$main_caption"
+expect_state "focus: $convert"
+keys shift+Tab space  # the source's Browse...
+choose_files '"trial.tsv" "large.tsv"'
+expect_state "source: Multiple files selected..."
+focus "$main_caption"
+keys Tab Return  # Convert
+cancel_batch click_cancel
+
+# --- Escape cancels too, and the dialog stays open.
+rm -f "$work/out"/*
+focus "$main_caption"
+keys Return  # Convert, which has the focus again
+cancel_batch press_escape
+
+# --- After a cancel the next batch converts as before.
+rm -f "$work/out"/*
+focus "$main_caption"
+keys shift+Tab space  # the source's Browse...
+choose_files '"trial.tsv" "shelf.vexo"'
+expect_state "source: Multiple files selected..."
+focus "$main_caption"
+keys Tab Return  # Convert
+expect_state "ready: visible Conversion is ready" 60
+[[ $(observation_files) -eq 2 ]] || fail "expected two observation files after the cancel, found: $(ls "$work/out")"
 
 # --- Escape closes the dialog and the program ends with status 0.
 focus "$main_caption"
