@@ -124,13 +124,16 @@ NativeFile::CreateStatus ProbeCreate(const std::filesystem::path& path, std::str
     if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) return NativeFile::CreateStatus::Taken;
     DWORD failure = GetLastError();
     if (failure == ERROR_FILE_NOT_FOUND) {
-        // The name is free; creating it also needs the folder before it to be a folder.
+        // The name is free; creating it also needs the folder before it to be a folder, and a name that
+        // the file systems of Windows can hold: 255 UTF-16 units at most. Only creating would say so.
         const std::wstring& text = path.native();
         const std::size_t separator = text.find_last_of(L"\\/");
         const std::wstring folder = separator == std::wstring::npos ? L"." : text.substr(0, separator + 1);
+        const std::size_t nameLength = separator == std::wstring::npos ? text.size() : text.size() - separator - 1;
         const DWORD attributes = GetFileAttributesW(folder.c_str());
         if (attributes == INVALID_FILE_ATTRIBUTES) failure = GetLastError();
         else if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) failure = ERROR_PATH_NOT_FOUND;
+        else if (nameLength > 255) failure = ERROR_FILENAME_EXCED_RANGE;
         else return NativeFile::CreateStatus::Created;
     }
     error = SystemErrorText(failure);

@@ -101,13 +101,15 @@ TEST(CheckDestinationTest, ForeseesTheFilesOfAConversionOfTheSameBatch) {
 }
 
 // Creation of one name, judged by the check and then done for real in the same place: the same status
-// and, for a failure, the same reason.
+// and, for a failure, the same reason. Windows tells a name that is too long only when creating it, in
+// words that differ from one file system to another: there the check gives a reason of its own.
 TEST(CheckDestinationTest, JudgesEachNameAsAnExclusiveCreationDoes) {
     struct Case {
         const char* what;
         std::function<std::filesystem::path(const TempFolder&)> folder;  // prepares and returns the folder
         std::string name;
         Destination::CreateStatus expected;
+        bool sameReasonOnWindows = true;
     };
     const std::string longName(300, 'n');
     const std::vector<Case> cases = {
@@ -133,7 +135,7 @@ TEST(CheckDestinationTest, JudgesEachNameAsAnExclusiveCreationDoes) {
          },
          "free.txt", Destination::CreateStatus::Failed},
         {"the name is too long", [](const TempFolder& t) { return t.Path(); }, longName,
-         Destination::CreateStatus::Failed},
+         Destination::CreateStatus::Failed, false},
         {"the folder's name is too long", [&](const TempFolder& t) { return t / longName; }, "free.txt",
          Destination::CreateStatus::Failed},
     };
@@ -152,7 +154,16 @@ TEST(CheckDestinationTest, JudgesEachNameAsAnExclusiveCreationDoes) {
 
         EXPECT_EQ(foreseen.status, c.expected);
         EXPECT_EQ(done.status, c.expected);
+#ifdef _WIN32
+        if (!c.sameReasonOnWindows) {
+            EXPECT_FALSE(foreseen.error.empty());
+            EXPECT_FALSE(done.error.empty());
+        } else {
+            EXPECT_EQ(foreseen.error, done.error);
+        }
+#else
         EXPECT_EQ(foreseen.error, done.error);
+#endif
         EXPECT_EQ(foreseen.file != nullptr, done.file != nullptr);
         EXPECT_EQ(check.PathOf(c.name), real.PathOf(c.name));
     }
