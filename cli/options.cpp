@@ -4,6 +4,7 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/console.h"
+#include "cli/wildcards.h"
 
 namespace vemox {
 namespace {
@@ -71,6 +72,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments, bo
 
     CliOptions options;
     for (const std::string& file : files) options.sources.push_back(PathFromArgument(file));
+    options.sources = ExpandWildcards(std::move(options.sources));
     options.destination = PathFromArgument(output).native();
     if (onError == "continue") options.onError = OnErrorMode::Continue;
     else if (onError == "stop") options.onError = OnErrorMode::Stop;
