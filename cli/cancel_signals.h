@@ -13,6 +13,12 @@ namespace vemox {
 // ending the program. A signal that the program was started with ignored stays ignored.
 const CancelRequest& CancelOnSignals();
 
+// When the read of an answer ended without one. On Windows, a Ctrl-C ends the read and reaches its
+// handler on a thread of its own, perhaps a moment later: wait that moment (a quarter of a second at
+// most) for `token`, so that the batch ends as cancelled rather than answered No. Nothing elsewhere:
+// a POSIX signal handler has run before the read returns.
+void AwaitCancelAfterInputEnded(const CancelToken& token);
+
 // After the batch has ended, its cancelled file's observation files removed and the last words
 // written: a closed console window waits for this (a few seconds at most) before the program ends.
 void NoteRunEnded();

@@ -57,6 +57,8 @@ const CancelRequest& CancelOnSignals() {
     return g_request;
 }
 
+void AwaitCancelAfterInputEnded(const CancelToken&) {}
+
 void NoteRunEnded() {}
 
 }  // namespace vemox

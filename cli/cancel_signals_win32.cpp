@@ -40,6 +40,10 @@ const CancelRequest& CancelOnSignals() {
     return g_request;
 }
 
+void AwaitCancelAfterInputEnded(const CancelToken& token) {
+    for (int waited = 0; waited < 250 && !token.IsCancelled(); waited += 5) Sleep(5);
+}
+
 void NoteRunEnded() {
     if (g_runEnded != nullptr) SetEvent(g_runEnded);
 }

@@ -4,6 +4,7 @@
 
 #include "batch/batch_driver.h"
 #include "batch/messages.h"
+#include "cli/cancel_signals.h"
 #include "cli/console_observer.h"
 #include "cli/options.h"
 #include "cli/progress_line.h"
@@ -54,7 +55,8 @@ int RunCommandLine(const std::vector<std::string>& arguments, const FrontEndConv
 
     ProgressLine progress(console.err, console.errorIsTerminal && !options.quiet, console.errorColumns);
     ConsoleObserver observer(options.json ? &console.out : nullptr, progress, options.check);
-    TerminalPrompts prompts(options.onError, !console.errorIsTerminal, console.in, console.err, observer);
+    TerminalPrompts prompts(options.onError, !console.errorIsTerminal, console.in, console.err, observer,
+                            [&cancel] { AwaitCancelAfterInputEnded(cancel.Token()); });
     const int status = RunBatch(options, options.check ? converters.check : converters.convert, prompts, observer,
                                 progress, console.err, cancel);
 

@@ -291,6 +291,20 @@ class EndToEnd(unittest.TestCase):
         self.assertEqual(sorted(os.listdir(os.path.join(self.work, "Ausgabe \u00f6"))),
                          ["Zelvan-Shelf study 2024-03-14 P01 shelf.txt", "Zelvan-Shelf study 2024-03-14 P02 shelf.txt"])
 
+    def test_windows_build_expands_wildcards_in_file_arguments(self):
+        if not ARGS.emulator:
+            self.skipTest("a POSIX shell expands wildcards before the program starts")
+        pick = os.path.join(self.work, "pick")
+        os.mkdir(pick)
+        for name, source in (("b-second.tsv", GOOD[1]), ("A-first.tsv", GOOD[0]), ("C-third.TSV", GOOD[0])):
+            shutil.copy(os.path.join(self.work, "in", source), os.path.join(pick, name))
+        os.mkdir(os.path.join(pick, "folder.tsv"))
+        result = self.run_cli("--json", "--on-error", "continue", "-o", "out", "pick\\*.tsv", "pick\\none*.tsv")
+        self.assertEqual(result.status, 0, result.err)
+        self.assertEqual([(portable(record["source"]), record["code"]) for record in result.records()],
+                         [("pick/A-first.tsv", 0), ("pick/b-second.tsv", 0), ("pick/C-third.TSV", 0),
+                          ("pick/none*.tsv", 1)])
+
     def test_file_names_that_are_not_utf8_are_shown_with_replacement_characters(self):
         if ARGS.emulator or os.name != "posix":
             self.skipTest("POSIX file names are bytes; Windows ones are UTF-16")
@@ -307,12 +321,16 @@ class EndToEnd(unittest.TestCase):
 
 
 class Signals(unittest.TestCase):
-    """A signal cancels the batch: the file in progress leaves nothing behind, earlier files stay."""
+    """A signal cancels the batch: the file in progress leaves nothing behind, earlier files stay.
+
+    Under Wine, SIGINT reaches the Windows program as Ctrl-C; SIGTERM ends a Wine process outright, so
+    only SIGINT is sent there.
+    """
 
     @classmethod
     def setUpClass(cls):
-        if ARGS.emulator or os.name != "posix":
-            raise unittest.SkipTest("sends POSIX signals to the native program")
+        if os.name != "posix":
+            raise unittest.SkipTest("sends POSIX signals")
         cls._exports = tempfile.TemporaryDirectory(prefix="vemox-cli-large-")
         cls.big = os.path.join(cls._exports.name, "big.tsv")
         # About 200 MB of 25 kB recordings: observation files are created all the way through.
@@ -327,9 +345,12 @@ class Signals(unittest.TestCase):
         cls._exports.cleanup()
 
     def setUp(self):
+        # Paths relative to the work folder: the Windows build would take "/..." for an option.
         self._folder = tempfile.TemporaryDirectory(prefix="vemox-cli-")
         self.out = os.path.join(self._folder.name, "out")
         os.mkdir(self.out)
+        shutil.copytree(ARGS.examples, os.path.join(self._folder.name, "in"), ignore=shutil.ignore_patterns("expected"))
+        os.symlink(self.big, os.path.join(self._folder.name, "in", "big.tsv"))
 
     def tearDown(self):
         self._folder.cleanup()
@@ -337,6 +358,12 @@ class Signals(unittest.TestCase):
     def start(self, arguments, **options):
         return subprocess.Popen(command(arguments), cwd=self._folder.name, stdout=subprocess.PIPE,
                                 stderr=subprocess.PIPE, preexec_fn=default_signals, **options)
+
+    def cases(self):
+        """The signals to send, with the exit status that each must give."""
+        if ARGS.emulator:
+            return ((signal.SIGINT, 130),)
+        return ((signal.SIGINT, 130), (signal.SIGTERM, 143))
 
     def wait_for(self, condition, process):
         deadline = time.monotonic() + 120
@@ -346,14 +373,14 @@ class Signals(unittest.TestCase):
             time.sleep(0.002)
 
     def test_a_signal_in_the_middle_of_a_large_export(self):
-        small = os.path.join(ARGS.examples, GOOD[0])
-        for number, status in ((signal.SIGINT, 130), (signal.SIGTERM, 143)):
+        small, big = "in/" + GOOD[0], "in/big.tsv"
+        for number, status in self.cases():
             for name in os.listdir(self.out):
                 os.remove(os.path.join(self.out, name))
             # A name that the large export's conversion would take: it must stay as it is.
             with open(os.path.join(self.out, "Zelvan- R00003.txt"), "wb") as f:
                 f.write(b"someone else's")
-            process = self.start(["--json", "-o", "out", small, self.big])
+            process = self.start(["--json", "-o", "out", small, big])
             self.wait_for(lambda: any(name.startswith("Zelvan- R0") and name != "Zelvan- R00003.txt"
                                       for name in os.listdir(self.out)), process)
             process.send_signal(number)
@@ -363,7 +390,7 @@ class Signals(unittest.TestCase):
             records = [json.loads(line) for line in out.decode().splitlines()]
             self.assertEqual(len(records), 2, out)
             self.assertEqual((records[0]["source"], records[0]["code"]), (small, 0))
-            self.assertEqual(records[1], {"source": self.big, "code": None, "result": "Cancelled", "outputs": []})
+            self.assertEqual(records[1], {"source": big, "code": None, "result": "Cancelled", "outputs": []})
             self.assertEqual(sorted(os.listdir(self.out)),
                              ["Zelvan- R00003.txt", "Zelvan-Shelf study 2024-03-14 P01 shelf.txt",
                               "Zelvan-Shelf study 2024-03-14 P02 shelf.txt"])
@@ -371,8 +398,8 @@ class Signals(unittest.TestCase):
                 self.assertEqual(f.read(), b"someone else's")
 
     def test_a_signal_while_the_question_waits_for_its_answer(self):
-        sources = [os.path.join(ARGS.examples, name) for name in (GOOD[0], MISSING_TIMESTAMP, GOOD[2])]
-        for number, status in ((signal.SIGINT, 130), (signal.SIGTERM, 143)):
+        sources = ["in/" + name for name in (GOOD[0], MISSING_TIMESTAMP, GOOD[2])]
+        for number, status in self.cases():
             process = self.start(["--json", "--on-error", "ask", "-o", "out", *sources], stdin=subprocess.PIPE)
             err = b""
             while not err.endswith(b"Continue? [y/n] "):
@@ -388,11 +415,13 @@ class Signals(unittest.TestCase):
             self.assertEqual([json.loads(line)["code"] for line in out.decode().splitlines()], [0, 3])
 
     def test_a_file_size_limit_gives_code_5(self):
+        if ARGS.emulator:
+            self.skipTest("the limit would also hold Wine's own files")
         def limited():
             default_signals()
             resource.setrlimit(resource.RLIMIT_FSIZE, (200, 200))
 
-        completed = subprocess.run(command(["--json", "-o", "out", os.path.join(ARGS.examples, GOOD[2])]),
+        completed = subprocess.run(command(["--json", "-o", "out", "in/" + GOOD[2]]),
                                    cwd=self._folder.name, stdin=subprocess.DEVNULL, capture_output=True,
                                    timeout=60, preexec_fn=limited)
         result = Result(completed)
