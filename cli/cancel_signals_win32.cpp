@@ -27,8 +27,7 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
             if (g_runEnded != nullptr) WaitForSingleObject(g_runEnded, 4000);
             TerminateProcess(GetCurrentProcess(), static_cast<UINT>(g_request.ExitStatus()));
             return TRUE;
-        default:
-            return FALSE;
+        default: return FALSE;
     }
 }
 

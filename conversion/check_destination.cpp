@@ -29,12 +29,8 @@ Destination::Creation CheckDestination::Create(std::string_view name) {
             creation.status = CreateStatus::Created;
             creation.file = std::make_unique<DiscardedOutputFile>();
             break;
-        case NativeFile::CreateStatus::Taken:
-            creation.status = CreateStatus::Taken;
-            break;
-        case NativeFile::CreateStatus::Failed:
-            creation.status = CreateStatus::Failed;
-            break;
+        case NativeFile::CreateStatus::Taken: creation.status = CreateStatus::Taken; break;
+        case NativeFile::CreateStatus::Failed: creation.status = CreateStatus::Failed; break;
     }
     return creation;
 }

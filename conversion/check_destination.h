@@ -30,8 +30,7 @@ private:
 class CheckDestination final : public Destination {
 public:
     // `folder` is used as FolderDestination uses it; `state` outlives this destination.
-    CheckDestination(std::filesystem::path folder, CheckState& state)
-        : m_folder(std::move(folder)), m_state(state) {}
+    CheckDestination(std::filesystem::path folder, CheckState& state) : m_folder(std::move(folder)), m_state(state) {}
 
     Creation Create(std::string_view name) override;
     std::filesystem::path PathOf(std::string_view name) const override;

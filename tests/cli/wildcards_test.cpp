@@ -30,9 +30,7 @@ TEST(ExpandWildcards, PatternsBecomeTheirFilesInNameOrderInPlace) {
          {folder + L"/x?.vexo"},
          {folder + L"/x1.vexo"}},
         {"no match stays as written", {folder + L"\\none*.tsv"}, {folder + L"\\none*.tsv"}},
-        {"a wildcard in the folder part is not expanded",
-         {folder + L"\\fold*\\a.tsv"},
-         {folder + L"\\fold*\\a.tsv"}},
+        {"a wildcard in the folder part is not expanded", {folder + L"\\fold*\\a.tsv"}, {folder + L"\\fold*\\a.tsv"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
