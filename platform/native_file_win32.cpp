@@ -141,8 +141,13 @@ NativeFile::CreateStatus ProbeCreate(const std::filesystem::path& path, std::str
 }
 
 std::filesystem::path::string_type FileNameKey(const std::filesystem::path& path) {
-    std::wstring key = path.native();
-    if (!key.empty()) CharUpperBuffW(key.data(), static_cast<DWORD>(key.size()));
+    // The invariant upper case, as the file systems compare names: no user's language decides it.
+    const std::wstring& name = path.native();
+    const int length = static_cast<int>(name.size());
+    std::wstring key(name.size(), L'\0');
+    if (length == 0 || LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, name.c_str(), length, key.data(), length,
+                                     nullptr, nullptr, 0) != length)
+        return name;
     return key;
 }
 
