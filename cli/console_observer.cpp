@@ -2,10 +2,11 @@
 
 namespace vemox {
 
-ConsoleObserver::ConsoleObserver(std::ostream* json, ProgressLine& progress) : m_json(json), m_progress(progress) {}
+ConsoleObserver::ConsoleObserver(std::ostream* json, ProgressLine& progress, bool check)
+    : m_json(json), m_progress(progress), m_check(check) {}
 
 void ConsoleObserver::OnFileStarted(std::size_t index, std::size_t count, const std::filesystem::path& source) {
-    m_record = FileRecord{source, std::nullopt, {}, std::nullopt};
+    m_record = FileRecord{source, std::nullopt, {}, std::nullopt, m_check};
     m_unshownDetail.reset();
     m_progress.StartFile(index, count, source);
 }
@@ -24,14 +25,15 @@ void ConsoleObserver::OnFailureDetail(std::uint64_t line, std::string_view reaso
 void ConsoleObserver::OnFileFinished(std::size_t, ConversionResult result) {
     m_progress.Erase();
     m_record.result = result;
-    if (result == ConversionResult::Converted) m_record.detail.reset();
+    if (result == ConversionResult::Converted || result == ConversionResult::Cancelled) m_record.detail.reset();
+    if (result == ConversionResult::Cancelled) m_record.outputs.clear();
     m_unshownDetail = m_record.detail;
     WriteRecord();
 }
 
 void ConsoleObserver::OnUnknownExtension(std::size_t, const std::filesystem::path& source) {
     m_progress.Erase();
-    m_record = FileRecord{source, std::nullopt, {}, std::nullopt};
+    m_record = FileRecord{source, std::nullopt, {}, std::nullopt, m_check};
     m_unshownDetail.reset();
     WriteRecord();
 }

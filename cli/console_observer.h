@@ -1,7 +1,8 @@
 #pragma once
 // Watches the batch for the terminal: drives the progress line, collects each file's outputs and
 // failure detail, and writes its JSON record (when asked for) as soon as the file is dealt with. The
-// detail of a failed file waits here until the message that it belongs to has been shown.
+// detail of a failed file waits here until the message that it belongs to has been shown. A cancelled
+// file's record lists no outputs: the engine has removed them.
 
 #include <optional>
 #include <ostream>
@@ -14,8 +15,8 @@ namespace vemox {
 
 class ConsoleObserver final : public BatchObserver {
 public:
-    // `json`: where the records go, one per line; nullptr for none.
-    ConsoleObserver(std::ostream* json, ProgressLine& progress);
+    // `json`: where the records go, one per line; nullptr for none. `check`: the records are a check run's.
+    ConsoleObserver(std::ostream* json, ProgressLine& progress, bool check = false);
 
     void OnFileStarted(std::size_t index, std::size_t count, const std::filesystem::path& source) override;
     void OnProgress(std::uint64_t bytesRead, std::uint64_t bytesTotal) override;
@@ -32,6 +33,7 @@ private:
 
     std::ostream* m_json;
     ProgressLine& m_progress;
+    bool m_check;
     FileRecord m_record;
     std::optional<FailureDetail> m_unshownDetail;
 };

@@ -16,7 +16,11 @@ std::string FormatDetailLine(const FailureDetail& detail) {
 std::string JsonRecord(const FileRecord& record) {
     nlohmann::ordered_json json;
     json["source"] = PathToUtf8(record.source);
-    if (record.result) {
+    if (record.result == ConversionResult::Cancelled) {
+        // A cancelled file has no outcome code of its own.
+        json["code"] = nullptr;
+        json["result"] = ConversionResultName(*record.result);
+    } else if (record.result) {
         json["code"] = ToCode(*record.result);
         json["result"] = ConversionResultName(*record.result);
     } else {
@@ -30,6 +34,7 @@ std::string JsonRecord(const FileRecord& record) {
         else json["line"] = nullptr;
         json["detail"] = SanitizeUtf8(record.detail->reason);
     }
+    if (record.check) json["check"] = true;
     return json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 

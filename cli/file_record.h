@@ -18,6 +18,7 @@ struct FileRecord {
     std::optional<ConversionResult> result;  // empty: the extension matched no converter
     std::vector<std::filesystem::path> outputs;  // observation files created, in creation order
     std::optional<FailureDetail> detail;
+    bool check = false;  // a check run: the outputs are those that a conversion would create
 };
 
 // "  line N: reason", or "  reason" when the line is 0. Invalid UTF-8 in the reason is replaced.
@@ -25,8 +26,9 @@ std::string FormatDetailLine(const FailureDetail& detail);
 
 // One line of JSON, without the line end:
 // {"source": PATH, "code": N, "result": NAME, "outputs": [PATH, ...]} with "line" (null when 0) and
-// "detail" when a failed file reported why. For an unknown extension "code" is null and "result" is
-// "UnknownExtension". Paths and texts that are not valid Unicode have the bad parts replaced by U+FFFD.
+// "detail" when a failed file reported why, then "check": true in a check run. For an unknown extension
+// "code" is null and "result" is "UnknownExtension"; for a cancelled file "code" is null and "result"
+// is "Cancelled". Paths and texts that are not valid Unicode have the bad parts replaced by U+FFFD.
 std::string JsonRecord(const FileRecord& record);
 
 }  // namespace vemox

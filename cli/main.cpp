@@ -1,17 +1,25 @@
 #include <iostream>
 
 #include "batch/converter_table.h"
+#include "cli/cancel_signals.h"
+#include "cli/check_converters.h"
 #include "cli/console.h"
 #include "cli/run.h"
 
 int main(int argc, char** argv) {
     using namespace vemox;
     PrepareConsole();
+    const CancelRequest& cancel = CancelOnSignals();
     ConsoleStreams console{std::cin,
                            std::cout,
                            std::cerr,
                            IsTerminal(StandardStream::Input),
                            IsTerminal(StandardStream::Error),
                            TerminalColumns()};
-    return RunCommandLine(CommandLineArguments(argc, argv), StandardConverters(), console);
+    CheckState checkState;
+    const int status = RunCommandLine(CommandLineArguments(argc, argv),
+                                      FrontEndConverters{StandardConverters(), CheckConverters(checkState)}, console,
+                                      cancel);
+    NoteRunEnded();
+    return status;
 }

@@ -20,11 +20,15 @@ struct CliOptions {
     OnErrorMode onError = OnErrorMode::Stop;
     bool json = false;
     bool quiet = false;
+    bool check = false;  // work out what a conversion would do, creating nothing
 };
 
 inline constexpr int kExitCompleted = 0;  // the batch ran through the whole list
 inline constexpr int kExitStopped = 1;    // the batch stopped early
 inline constexpr int kExitUsage = 2;      // the command line was wrong
+// A cancelled batch, as a shell reports a program that the signal ended: 128 + SIGINT, 128 + SIGTERM.
+inline constexpr int kExitInterrupted = 130;  // SIGINT; Ctrl-C or Ctrl-Break on Windows
+inline constexpr int kExitTerminated = 143;   // SIGTERM; the console window closed on Windows
 
 struct ParsedCommandLine {
     std::optional<CliOptions> options;  // empty: end now with exitCode, printing the two texts

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "batch/converter_table.h"
+#include "cli/cancel_request.h"
 
 namespace vemox {
 
@@ -20,7 +21,16 @@ struct ConsoleStreams {
     int errorColumns = 80;
 };
 
-int RunCommandLine(const std::vector<std::string>& arguments, const ConverterTable& converters,
-                   ConsoleStreams& console);
+// The converters of a run: `convert` creates the observation files; `check` (for --check) reads the
+// exports the same way and only works out which files a conversion would create.
+struct FrontEndConverters {
+    ConverterTable convert;
+    ConverterTable check;
+};
+
+// `cancel` may be cancelled at any moment, from another thread or a signal handler: the batch then
+// ends as soon as the file in progress has stopped and removed its observation files.
+int RunCommandLine(const std::vector<std::string>& arguments, const FrontEndConverters& converters,
+                   ConsoleStreams& console, const CancelRequest& cancel);
 
 }  // namespace vemox

@@ -18,8 +18,13 @@ bool IsYesAnswer(std::string_view line) {
 }
 
 TerminalPrompts::TerminalPrompts(OnErrorMode onError, bool echoAnswer, std::istream& in, std::ostream& err,
-                                 ConsoleObserver& observer)
-    : m_onError(onError), m_echoAnswer(echoAnswer), m_in(in), m_err(err), m_observer(observer) {}
+                                 ConsoleObserver& observer, std::function<void()> inputEnded)
+    : m_onError(onError),
+      m_echoAnswer(echoAnswer),
+      m_in(in),
+      m_err(err),
+      m_observer(observer),
+      m_inputEnded(std::move(inputEnded)) {}
 
 void TerminalPrompts::ShowMessage(const NativeString& text) {
     m_err << PathToUtf8(std::filesystem::path(text)) << '\n';
@@ -47,6 +52,7 @@ bool TerminalPrompts::AskYesNo(const NativeString& text) {
     std::string answer;
     if (!std::getline(m_in, answer)) {
         m_err << '\n' << std::flush;
+        if (m_inputEnded) m_inputEnded();
         return false;
     }
     if (m_echoAnswer) m_err << SanitizeUtf8(answer) << '\n' << std::flush;

@@ -2,6 +2,7 @@
 // The batch's prompts on a terminal: every message goes to standard error followed by the failed
 // file's detail line, and the question is answered by --on-error (ask: a y or n typed on the terminal).
 
+#include <functional>
 #include <istream>
 #include <ostream>
 #include <string_view>
@@ -18,8 +19,9 @@ bool IsYesAnswer(std::string_view line);
 class TerminalPrompts final : public BatchPrompts {
 public:
     // `echoAnswer`: repeat the typed answer, since standard error is not the terminal that shows it.
+    // `inputEnded`: called when the read of an answer ends without one (the end of input, or a cancel).
     TerminalPrompts(OnErrorMode onError, bool echoAnswer, std::istream& in, std::ostream& err,
-                    ConsoleObserver& observer);
+                    ConsoleObserver& observer, std::function<void()> inputEnded = {});
 
     void ShowInformation(const NativeString& text) override;
     bool AskYesNo(const NativeString& text) override;
@@ -32,6 +34,7 @@ private:
     std::istream& m_in;
     std::ostream& m_err;
     ConsoleObserver& m_observer;
+    std::function<void()> m_inputEnded;
 };
 
 }  // namespace vemox

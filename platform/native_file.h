@@ -56,6 +56,16 @@ private:
     std::string m_lastError;
 };
 
+// What CreateExclusive(path) would do now, without creating anything: Created when it would create
+// the file, Taken when something holds the name, Failed (with the system's reason in `error`, worded
+// as the creation would word it) when nothing holds it yet it cannot be created. `path` is a folder and
+// a name joined by JoinFileName. Only what can be seen beforehand is foreseen: a full disk is not.
+NativeFile::CreateStatus ProbeCreate(const std::filesystem::path& path, std::string& error);
+
+// A key under which two paths are equal when the file system takes them for one name: the path itself
+// on POSIX; on Windows, whose names ignore letter case, the path in upper case.
+std::filesystem::path::string_type FileNameKey(const std::filesystem::path& path);
+
 // `folder`, the system's separator (the backslash on Windows, the slash elsewhere) and the file name
 // `nameBytes`, joined as they stand. POSIX names are bytes and pass through unchanged; on Windows the
 // bytes are decoded as UTF-8 where they form it and as Windows-1252 elsewhere.

@@ -104,6 +104,26 @@ bool NativeFile::Close() {
     return true;
 }
 
+NativeFile::CreateStatus ProbeCreate(const std::filesystem::path& path, std::string& error) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) == 0) return NativeFile::CreateStatus::Taken;
+    int failure = errno;
+    if (failure == ENOENT) {
+        // A missing name and a missing folder look alike here; creating needs the folder, writable.
+        const std::string& text = path.native();
+        const std::size_t slash = text.rfind('/');
+        const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : text.substr(0, slash);
+        if (::stat(folder.c_str(), &info) != 0) failure = errno;
+        else if (!S_ISDIR(info.st_mode)) failure = ENOTDIR;
+        else if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) failure = errno;
+        else return NativeFile::CreateStatus::Created;
+    }
+    error = ErrnoText(failure);
+    return NativeFile::CreateStatus::Failed;
+}
+
+std::filesystem::path::string_type FileNameKey(const std::filesystem::path& path) { return path.native(); }
+
 std::filesystem::path FileNamePath(std::string_view nameBytes) { return std::filesystem::path(std::string(nameBytes)); }
 
 std::filesystem::path JoinFileName(const std::filesystem::path& folder, std::string_view nameBytes) {

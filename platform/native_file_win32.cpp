@@ -120,6 +120,37 @@ bool NativeFile::Close() {
     return true;
 }
 
+NativeFile::CreateStatus ProbeCreate(const std::filesystem::path& path, std::string& error) {
+    if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) return NativeFile::CreateStatus::Taken;
+    DWORD failure = GetLastError();
+    if (failure == ERROR_FILE_NOT_FOUND) {
+        // The name is free; creating it also needs the folder before it to be a folder, and a name that
+        // the file systems of Windows can hold: 255 UTF-16 units at most. Only creating would say so.
+        const std::wstring& text = path.native();
+        const std::size_t separator = text.find_last_of(L"\\/");
+        const std::wstring folder = separator == std::wstring::npos ? L"." : text.substr(0, separator + 1);
+        const std::size_t nameLength = separator == std::wstring::npos ? text.size() : text.size() - separator - 1;
+        const DWORD attributes = GetFileAttributesW(folder.c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES) failure = GetLastError();
+        else if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) failure = ERROR_PATH_NOT_FOUND;
+        else if (nameLength > 255) failure = ERROR_FILENAME_EXCED_RANGE;
+        else return NativeFile::CreateStatus::Created;
+    }
+    error = SystemErrorText(failure);
+    return NativeFile::CreateStatus::Failed;
+}
+
+std::filesystem::path::string_type FileNameKey(const std::filesystem::path& path) {
+    // The invariant upper case, as the file systems compare names: no user's language decides it.
+    const std::wstring& name = path.native();
+    const int length = static_cast<int>(name.size());
+    std::wstring key(name.size(), L'\0');
+    if (length == 0 || LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, name.c_str(), length, key.data(), length,
+                                     nullptr, nullptr, 0) != length)
+        return name;
+    return key;
+}
+
 std::filesystem::path FileNamePath(std::string_view nameBytes) {
     const std::u16string name = Utf8ToUtf16(nameBytes, InvalidByte::Windows1252);
     return std::filesystem::path(std::wstring(name.begin(), name.end()));

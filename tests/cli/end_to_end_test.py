@@ -7,10 +7,13 @@ emulator (the Windows build under Wine) the tests that need a POSIX pseudo-termi
 import argparse
 import json
 import os
+import resource
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 ARGS = None
@@ -41,6 +44,33 @@ class Result:
 def portable(path):
     """Output paths as the test spells them: the Windows build joins with a backslash."""
     return path.replace("\\", "/")
+
+
+def snapshot(folder):
+    """Every entry under `folder`, with the bytes of each file: what a check must leave as it was."""
+    entries = {}
+    for parent, folders, files in os.walk(folder):
+        for name in folders:
+            entries[os.path.relpath(os.path.join(parent, name), folder)] = None
+        for name in files:
+            with open(os.path.join(parent, name), "rb") as f:
+                entries[os.path.relpath(os.path.join(parent, name), folder)] = f.read()
+    return entries
+
+
+def without_check(records):
+    """The records of a check as a conversion writes them: every one says "check": true, last."""
+    plain = []
+    for record in records:
+        assert list(record)[-1] == "check" and record["check"] is True, record
+        plain.append({key: value for key, value in record.items() if key != "check"})
+    return plain
+
+
+def default_signals():
+    """For a child that must meet signals as a program started from a shell does."""
+    for number in (signal.SIGINT, signal.SIGTERM, signal.SIGXFSZ):
+        signal.signal(number, signal.SIG_DFL)
 
 
 class EndToEnd(unittest.TestCase):
@@ -167,6 +197,55 @@ class EndToEnd(unittest.TestCase):
                                       "outputs": []})
         self.assertEqual(result.err, "Unknown file extension.\n")
 
+    def test_check_reports_what_a_conversion_then_creates_and_changes_nothing(self):
+        # Files already there push the names to counters; a folder holds a name as well as a file does.
+        out = os.path.join(self.work, "out")
+        shutil.copy(os.path.join(ARGS.examples, "expected", "Zelvan-Shelf study 2024-03-14 P01 shelf.txt"), out)
+        os.mkdir(os.path.join(out, "Zelvan-Kiosk pilot 2024-05-21 K07 ticket machine.txt"))
+        with open(os.path.join(out, "Zelvan-Reading task 03-14-2024 R02(1).txt"), "wb") as f:
+            f.write(b"someone else's")
+        batches = [
+            # Runs through, past a file that lacks a column; the first export twice, so that the second
+            # time finds the first time's names.
+            ["--on-error", "continue", "in/" + GOOD[0], "in/" + MISSING_TIMESTAMP, "in/" + GOOD[1],
+             "in/" + GOOD[2], "in/" + GOOD[0], "in/" + GOOD[1], "in/" + GOOD[3]],
+            # Stops at a malformed file, which keeps the file it had begun.
+            ["in/" + GOOD[2], "in/" + TRUNCATED, "in/" + GOOD[3]],
+        ]
+        for batch in batches:
+            before = snapshot(self.work)
+            checked = self.run_cli("--check", "--json", "-o", "out", *batch)
+            self.assertEqual(snapshot(self.work), before, "a check changed the folders")
+            converted = self.run_cli("--json", "-o", "out", *batch)
+
+            self.assertEqual(checked.status, converted.status, checked.err)
+            self.assertEqual(without_check(checked.records()), converted.records())
+            created = sorted(set(snapshot(out)) - {os.path.relpath(name, "out") for name in before})
+            foreseen = sorted(os.path.basename(portable(path)) for record in checked.records()
+                              for path in record["outputs"])
+            self.assertEqual(foreseen, created)
+            # The same messages; only the closing line differs.
+            closing = ("Check complete" if checked.status == 0 else "Check stopped") + ": no file was written.\n"
+            self.assertTrue(checked.err.endswith(closing), checked.err)
+            ready = "Conversion is ready\n" if converted.status == 0 else ""
+            self.assertEqual(checked.err[:-len(closing)] + ready, converted.err)
+        self.assertIn("Zelvan-Shelf study 2024-03-14 P01 shelf(2).txt", self.outputs())
+
+    def test_check_of_a_destination_that_cannot_hold_files_gives_code_5(self):
+        with open(os.path.join(self.work, "a file"), "wb") as f:
+            f.write(b"not a folder")
+        for destination in ("no such folder", "a file", "n" * 300):
+            before = snapshot(self.work)
+            checked = self.run_cli("--check", "--json", "-o", destination, "in/" + GOOD[2])
+            self.assertEqual(snapshot(self.work), before)
+            converted = self.run_cli("--json", "-o", destination, "in/" + GOOD[2])
+            self.assertEqual(checked.status, 1, destination)
+            self.assertTrue(checked.err.startswith(TARGET_MESSAGE), checked.err)
+            record = without_check(checked.records())[0]
+            self.assertEqual((record["code"], record["result"], record["outputs"]), (5, "CannotCreateTarget", []))
+            self.assertTrue(record["detail"].startswith("cannot create "), record["detail"])
+            self.assertEqual(record, converted.records()[0])
+
     def test_destination_that_does_not_exist_gives_code_5(self):
         result = self.run_cli("--json", "-o", "no such folder", "in/" + GOOD[2])
         self.assertEqual(result.status, 1)
@@ -212,6 +291,20 @@ class EndToEnd(unittest.TestCase):
         self.assertEqual(sorted(os.listdir(os.path.join(self.work, "Ausgabe \u00f6"))),
                          ["Zelvan-Shelf study 2024-03-14 P01 shelf.txt", "Zelvan-Shelf study 2024-03-14 P02 shelf.txt"])
 
+    def test_windows_build_expands_wildcards_in_file_arguments(self):
+        if not ARGS.emulator:
+            self.skipTest("a POSIX shell expands wildcards before the program starts")
+        pick = os.path.join(self.work, "pick")
+        os.mkdir(pick)
+        for name, source in (("b-second.tsv", GOOD[1]), ("A-first.tsv", GOOD[0]), ("C-third.TSV", GOOD[0])):
+            shutil.copy(os.path.join(self.work, "in", source), os.path.join(pick, name))
+        os.mkdir(os.path.join(pick, "folder.tsv"))
+        result = self.run_cli("--json", "--on-error", "continue", "-o", "out", "pick\\*.tsv", "pick\\none*.tsv")
+        self.assertEqual(result.status, 0, result.err)
+        self.assertEqual([(portable(record["source"]), record["code"]) for record in result.records()],
+                         [("pick/A-first.tsv", 0), ("pick/b-second.tsv", 0), ("pick/C-third.TSV", 0),
+                          ("pick/none*.tsv", 1)])
+
     def test_file_names_that_are_not_utf8_are_shown_with_replacement_characters(self):
         if ARGS.emulator or os.name != "posix":
             self.skipTest("POSIX file names are bytes; Windows ones are UTF-16")
@@ -225,6 +318,118 @@ class EndToEnd(unittest.TestCase):
         self.assertIn("The file in/bad\ufffd name.tsv was not converted.", result.err)
         self.assertEqual([record["source"] for record in result.records()],
                          ["in/bad\ufffd name.tsv", "in/" + GOOD[1]])
+
+
+class Signals(unittest.TestCase):
+    """A signal cancels the batch: the file in progress leaves nothing behind, earlier files stay.
+
+    Under Wine, SIGINT reaches the Windows program as Ctrl-C; SIGTERM ends a Wine process outright, so
+    only SIGINT is sent there.
+    """
+
+    @classmethod
+    def setUpClass(cls):
+        if os.name != "posix":
+            raise unittest.SkipTest("sends POSIX signals")
+        cls._exports = tempfile.TemporaryDirectory(prefix="vemox-cli-large-")
+        cls.big = os.path.join(cls._exports.name, "big.tsv")
+        # About 200 MB of 25 kB recordings: observation files are created all the way through.
+        rows = b"".join(b"R00000\t%d\tM\t%d\t0\n" % (t * 17, t % 2) for t in range(1000))
+        with open(cls.big, "wb") as f:
+            f.write(b"RecordingName\tRecordingTimestamp\tMediaName\tAOI[A]Hit\tAOI[B]Hit\n")
+            for n in range(8000):
+                f.write(rows.replace(b"R00000", b"R%05d" % n))
+
+    @classmethod
+    def tearDownClass(cls):
+        cls._exports.cleanup()
+
+    def setUp(self):
+        # Paths relative to the work folder: the Windows build would take "/..." for an option.
+        self._folder = tempfile.TemporaryDirectory(prefix="vemox-cli-")
+        self.out = os.path.join(self._folder.name, "out")
+        os.mkdir(self.out)
+        shutil.copytree(ARGS.examples, os.path.join(self._folder.name, "in"), ignore=shutil.ignore_patterns("expected"))
+        os.symlink(self.big, os.path.join(self._folder.name, "in", "big.tsv"))
+
+    def tearDown(self):
+        self._folder.cleanup()
+
+    def start(self, arguments, **options):
+        return subprocess.Popen(command(arguments), cwd=self._folder.name, stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE, preexec_fn=default_signals, **options)
+
+    def cases(self):
+        """The signals to send, with the exit status that each must give."""
+        if ARGS.emulator:
+            return ((signal.SIGINT, 130),)
+        return ((signal.SIGINT, 130), (signal.SIGTERM, 143))
+
+    def wait_for(self, condition, process):
+        deadline = time.monotonic() + 120
+        while not condition():
+            self.assertIsNone(process.poll(), "the program ended before the signal")
+            self.assertLess(time.monotonic(), deadline, "waited too long for the moment to signal")
+            time.sleep(0.002)
+
+    def test_a_signal_in_the_middle_of_a_large_export(self):
+        small, big = "in/" + GOOD[0], "in/big.tsv"
+        for number, status in self.cases():
+            for name in os.listdir(self.out):
+                os.remove(os.path.join(self.out, name))
+            # A name that the large export's conversion would take: it must stay as it is.
+            with open(os.path.join(self.out, "Zelvan- R00003.txt"), "wb") as f:
+                f.write(b"someone else's")
+            process = self.start(["--json", "-o", "out", small, big])
+            self.wait_for(lambda: any(name.startswith("Zelvan- R0") and name != "Zelvan- R00003.txt"
+                                      for name in os.listdir(self.out)), process)
+            process.send_signal(number)
+            out, err = process.communicate(timeout=120)
+            self.assertEqual(process.returncode, status, err)
+            self.assertEqual(err.decode(), "Conversion cancelled.\n")
+            records = [json.loads(line) for line in out.decode().splitlines()]
+            self.assertEqual(len(records), 2, out)
+            self.assertEqual((records[0]["source"], records[0]["code"]), (small, 0))
+            self.assertEqual(records[1], {"source": big, "code": None, "result": "Cancelled", "outputs": []})
+            self.assertEqual(sorted(os.listdir(self.out)),
+                             ["Zelvan- R00003.txt", "Zelvan-Shelf study 2024-03-14 P01 shelf.txt",
+                              "Zelvan-Shelf study 2024-03-14 P02 shelf.txt"])
+            with open(os.path.join(self.out, "Zelvan- R00003.txt"), "rb") as f:
+                self.assertEqual(f.read(), b"someone else's")
+
+    def test_a_signal_while_the_question_waits_for_its_answer(self):
+        sources = ["in/" + name for name in (GOOD[0], MISSING_TIMESTAMP, GOOD[2])]
+        for number, status in self.cases():
+            process = self.start(["--json", "--on-error", "ask", "-o", "out", *sources], stdin=subprocess.PIPE)
+            err = b""
+            while not err.endswith(b"Continue? [y/n] "):
+                chunk = os.read(process.stderr.fileno(), 4096)
+                self.assertTrue(chunk, err)
+                err += chunk
+            process.send_signal(number)
+            out, rest = process.communicate(timeout=60)
+            err = (err + rest).decode()
+            self.assertEqual(process.returncode, status, err)
+            self.assertIn(CODE3_QUESTION, err)
+            self.assertTrue(err.endswith("Continue? [y/n] \nConversion cancelled.\n"), err)
+            self.assertEqual([json.loads(line)["code"] for line in out.decode().splitlines()], [0, 3])
+
+    def test_a_file_size_limit_gives_code_5(self):
+        if ARGS.emulator:
+            self.skipTest("the limit would also hold Wine's own files")
+        def limited():
+            default_signals()
+            resource.setrlimit(resource.RLIMIT_FSIZE, (200, 200))
+
+        completed = subprocess.run(command(["--json", "-o", "out", "in/" + GOOD[2]]),
+                                   cwd=self._folder.name, stdin=subprocess.DEVNULL, capture_output=True,
+                                   timeout=60, preexec_fn=limited)
+        result = Result(completed)
+        self.assertEqual(result.status, 1, result.err)
+        self.assertTrue(result.err.startswith(TARGET_MESSAGE), result.err)
+        record = result.records()[0]
+        self.assertEqual((record["code"], record["result"]), (5, "CannotCreateTarget"))
+        self.assertIn("File too large", record["detail"])
 
 
 def main():

@@ -42,6 +42,16 @@ TEST(JsonRecord, UnknownExtensionHasNoCode) {
     EXPECT_EQ(JsonRecord(record), R"({"source":"notes.txt","code":null,"result":"UnknownExtension","outputs":[]})");
 }
 
+TEST(JsonRecord, CancelledFileHasNoCodeAndACheckRecordSaysSoLast) {
+    const FileRecord cancelled{PathFromUtf8("big.tsv"), ConversionResult::Cancelled, {}, std::nullopt};
+    EXPECT_EQ(JsonRecord(cancelled), R"({"source":"big.tsv","code":null,"result":"Cancelled","outputs":[]})");
+
+    const FileRecord checked{PathFromUtf8("c.tsv"), ConversionResult::CannotCreateTarget, {},
+                             FailureDetail{2, "cannot create x: No such file or directory"}, true};
+    EXPECT_EQ(JsonRecord(checked), R"({"source":"c.tsv","code":5,"result":"CannotCreateTarget","outputs":[],)"
+                                   R"("line":2,"detail":"cannot create x: No such file or directory","check":true})");
+}
+
 TEST(JsonRecord, TextThatIsNotUnicodeIsReplacedNotFatal) {
 #ifdef _WIN32
     const std::filesystem::path source(std::wstring{L'a', wchar_t(0xD800), L'.', L't', L's', L'v'});

@@ -17,6 +17,8 @@ TEST(ParseCommandLine, KeepsFilesInOrderAndTheDestinationAsTyped) {
     EXPECT_EQ(options.destination, PathFromUtf8("out dir/").native());
     EXPECT_TRUE(options.json);
     EXPECT_TRUE(options.quiet);
+    EXPECT_FALSE(options.check);
+    EXPECT_TRUE(ParseCommandLine({"--check", "a.tsv"}, false).options->check);
 }
 
 TEST(ParseCommandLine, DestinationDefaultsToTheCurrentFolderAndMayBeEmpty) {
@@ -78,7 +80,7 @@ TEST(ParseCommandLine, HelpAndVersionEndWithStatus0) {
     const ParsedCommandLine help = ParseCommandLine({"-h"}, false);
     EXPECT_FALSE(help.options);
     EXPECT_EQ(help.exitCode, kExitCompleted);
-    for (const char* option : {"--output", "--on-error", "--json", "--quiet", "--version", "Exit status"})
+    for (const char* option : {"--output", "--on-error", "--json", "--quiet", "--check", "--version", "Exit status"})
         EXPECT_NE(help.standardOutput.find(option), std::string::npos) << option;
 }
 

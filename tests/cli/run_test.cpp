@@ -26,28 +26,51 @@ struct StandIn {
     ConversionResult result = ConversionResult::Converted;
     std::vector<std::string> outputs;  // reported as created in the destination
     std::optional<std::pair<std::uint64_t, std::string>> detail;
+    int cancelWith = 0;  // when not 0, cancels the run with this exit status once the outputs are reported
 };
 
-// Answers by file name; remembers which files it was given, and with which destination.
+// Answers by file name; remembers which files it was given, with which destination, and whether it
+// was asked as the check table.
 class StandInConverters {
 public:
     std::map<std::string, StandIn> byName;
     std::vector<std::string> calls;
     std::vector<std::string> destinations;
+    std::vector<bool> checks;
+    CancelRequest* cancel = nullptr;
 
-    ConverterTable Table() {
-        ConverterEntry entry = [this](const std::filesystem::path& source, const std::filesystem::path& destination,
-                                      ConversionObserver& observer, const CancelToken&) {
+    ConverterTable Table(bool check) {
+        ConverterEntry entry = [this, check](const std::filesystem::path& source,
+                                             const std::filesystem::path& destination, ConversionObserver& observer,
+                                             const CancelToken&) {
             const std::string name = PathToUtf8(source.filename());
             calls.push_back(name);
             destinations.push_back(PathToUtf8(destination));
+            checks.push_back(check);
             const StandIn& standIn = byName[name];
             for (const auto& output : standIn.outputs) observer.OnOutputCreated(destination / output);
             if (standIn.detail) observer.OnFailureDetail(standIn.detail->first, standIn.detail->second);
+            if (standIn.cancelWith != 0) cancel->Cancel(standIn.cancelWith);
             return standIn.result;
         };
         return ConverterTable{entry, entry};
     }
+};
+
+// Standard input whose read is broken off by a cancel, as a signal breaks off the read of an answer.
+class CancellingInput final : public std::streambuf {
+public:
+    CancellingInput(CancelRequest*& cancel, int exitStatus) : m_cancel(cancel), m_exitStatus(exitStatus) {}
+
+protected:
+    int_type underflow() override {
+        m_cancel->Cancel(m_exitStatus);
+        return traits_type::eof();
+    }
+
+private:
+    CancelRequest*& m_cancel;
+    int m_exitStatus;
 };
 
 class FrontEnd : public ::testing::Test {
@@ -57,12 +80,20 @@ protected:
     std::ostringstream out;
     std::ostringstream err;
     bool inputIsTerminal = false;
+    std::unique_ptr<CancelRequest> cancel;
 
     int Run(const std::vector<std::string>& arguments, const std::string& typed = "") {
         in.clear();
         in.str(typed);
-        ConsoleStreams console{in, out, err, inputIsTerminal, false, 80};
-        return RunCommandLine(arguments, converters.Table(), console);
+        return Run(arguments, in);
+    }
+
+    int Run(const std::vector<std::string>& arguments, std::istream& input) {
+        cancel = std::make_unique<CancelRequest>();
+        converters.cancel = cancel.get();
+        ConsoleStreams console{input, out, err, inputIsTerminal, false, 80};
+        return RunCommandLine(arguments, FrontEndConverters{converters.Table(false), converters.Table(true)}, console,
+                              *cancel);
     }
 
     std::vector<nlohmann::json> Records() const {
@@ -194,6 +225,106 @@ TEST_F(FrontEnd, UsageErrorsAndVersion) {
     EXPECT_EQ(Run({"--version"}), kExitCompleted);
     EXPECT_EQ(out.str(), VEMOX_VERSION "\n");
     EXPECT_TRUE(converters.calls.empty());
+}
+
+// A cancel that stops a file, or comes between two files, ends the batch: the stopped file's record
+// has no code and no outputs (the engine removed them), files not started get none, and the exit
+// status is the one that the cause asks for.
+TEST_F(FrontEnd, CancelEndsTheBatchWithTheStatusOfItsCause) {
+    struct Case {
+        const char* what;
+        int exitStatus;
+        bool duringTheFile;
+    };
+    const Case cases[] = {{"SIGINT during b", kExitInterrupted, true},
+                          {"SIGTERM during b", kExitTerminated, true},
+                          {"SIGINT after b", kExitInterrupted, false},
+                          {"SIGTERM after b", kExitTerminated, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        converters.calls.clear();
+        out.str("");
+        err.str("");
+        converters.byName["a.tsv"] = {ConversionResult::Converted, {"Zelvan-A.txt"}, {}};
+        converters.byName["b.tsv"] = {c.duringTheFile ? ConversionResult::Cancelled : ConversionResult::Converted,
+                                      {"Zelvan-B.txt"}, {}, c.exitStatus};
+        EXPECT_EQ(Run({"--json", "-o", "out", "a.tsv", "b.tsv", "c.tsv"}), c.exitStatus);
+        EXPECT_THAT(converters.calls, ElementsAre("a.tsv", "b.tsv"));
+        EXPECT_EQ(err.str(), "Conversion cancelled.\n");
+        const auto records = Records();
+        ASSERT_EQ(records.size(), 2u) << out.str();
+        EXPECT_EQ(records[0]["result"], "Converted");
+        if (c.duringTheFile) {
+            EXPECT_EQ(records[1], nlohmann::json::parse(
+                                      R"({"source":"b.tsv","code":null,"result":"Cancelled","outputs":[]})"));
+        } else {
+            EXPECT_EQ(records[1]["result"], "Converted");
+        }
+    }
+}
+
+// A cancel while the question waits for its answer: the read ends, and the batch ends as a cancel. The
+// file asked about keeps its one record with its own code.
+TEST_F(FrontEnd, CancelWhileTheQuestionWaitsEndsTheBatch) {
+    SecondOfThreeFailsWithCode3();
+    CancellingInput interrupted(converters.cancel, kExitTerminated);
+    std::istream input(&interrupted);
+    EXPECT_EQ(Run({"--json", "--on-error", "ask", "a.tsv", "b.tsv", "c.tsv"}, input), kExitTerminated);
+    EXPECT_THAT(converters.calls, ElementsAre("a.tsv", "b.tsv"));
+    EXPECT_EQ(err.str(), std::string(kCode3Question) + "Continue? [y/n] \nConversion cancelled.\n");
+    const auto records = Records();
+    ASSERT_EQ(records.size(), 2u) << out.str();
+    EXPECT_EQ(records[1]["code"], 3);
+}
+
+// --check runs the batch through the check table, with the same messages and exit status, records
+// that say "check", and a closing line that says that nothing was written, whatever the outcome.
+TEST_F(FrontEnd, CheckRunsTheCheckTableAndSaysNothingWasWritten) {
+    struct Case {
+        std::vector<std::string> arguments;
+        int exitCode;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"--check", "a.tsv", "c.tsv"}, kExitCompleted, "Check complete: no file was written.\n"},
+        {{"--check", "-q", "a.tsv", "c.tsv"}, kExitCompleted, ""},
+        {{"--check", "--on-error", "stop", "a.tsv", "b.tsv", "c.tsv"}, kExitStopped,
+         std::string(kCode3Question) + "Continue? no (--on-error stop)\nCheck stopped: no file was written.\n"},
+        {{"--check", "-o", "", "a.tsv"}, kExitStopped,
+         "Please select a folder to save converted files.\nCheck stopped: no file was written.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.back());
+        converters.calls.clear();
+        converters.checks.clear();
+        err.str("");
+        SecondOfThreeFailsWithCode3();
+        EXPECT_EQ(Run(c.arguments), c.exitCode);
+        EXPECT_EQ(err.str(), c.err);
+        EXPECT_THAT(converters.checks, ::testing::Each(true));
+    }
+
+    out.str("");
+    err.str("");
+    converters.byName["a.tsv"] = {ConversionResult::Converted, {"Zelvan-A.txt"}, {}};
+    converters.byName["d.tsv"] = {ConversionResult::Cancelled, {"Zelvan-D.txt"}, {}, kExitInterrupted};
+    EXPECT_EQ(Run({"--check", "--json", "--on-error", "continue", "-o", "out", "a.tsv", "b.tsv", "notes.txt"}),
+              kExitStopped);
+    EXPECT_EQ(Run({"--check", "--json", "-o", "out", "d.tsv"}), kExitInterrupted);
+    const auto records = Records();
+    ASSERT_EQ(records.size(), 4u) << out.str();
+    EXPECT_EQ(records[0], nlohmann::json::parse(R"({"source":"a.tsv","code":0,"result":"Converted","outputs":[)" +
+                                                nlohmann::json(PathToUtf8(std::filesystem::path("out") / "Zelvan-A.txt"))
+                                                    .dump() +
+                                                R"(],"check":true})"));
+    // "check" comes last, after the detail.
+    EXPECT_THAT(out.str(), HasSubstr(R"("line":1,"detail":"the header line has no \"RecordingTimestamp\" column",)"
+                                     R"("check":true})"));
+    EXPECT_EQ(records[2], nlohmann::json::parse(
+                              R"({"source":"notes.txt","code":null,"result":"UnknownExtension","outputs":[],"check":true})"));
+    EXPECT_EQ(records[3], nlohmann::json::parse(
+                              R"({"source":"d.tsv","code":null,"result":"Cancelled","outputs":[],"check":true})"));
+    EXPECT_THAT(err.str(), ::testing::EndsWith("Conversion cancelled.\nCheck stopped: no file was written.\n"));
 }
 
 TEST(IsYesAnswer, OnlyYOrYesInAnyCase) {
