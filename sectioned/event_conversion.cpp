@@ -141,8 +141,14 @@ ConversionResult CDorviVexoConverter::ConvertEvents(Destination& destination) {
     MarkTexts texts;
     char timeText[24];
     std::size_t written = 0;
+    // The marks go out in batches, one write each: a line per write would cost a system call per mark.
+    writer.BeginBatch();
     for (const TimelineEntry& mark : timeline) {
-        if (++written % kMarksBetweenCancelChecks == 0 && m_context.CheckCancelled()) return ConversionResult::Cancelled;
+        if (++written % kMarksBetweenCancelChecks == 0) {
+            writer.EndBatch();
+            if (m_context.CheckCancelled()) return ConversionResult::Cancelled;
+            writer.BeginBatch();
+        }
         MapRow(m_event.rows.RowAt(mark.RowOffset()), m_event.columnIds, eventValues);
         ComposeMarkTexts(eventValues, columns, texts);
         const std::to_chars_result digits = std::to_chars(timeText, timeText + sizeof timeText, mark.time);

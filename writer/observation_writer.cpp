@@ -19,6 +19,7 @@ void CDorviObservationWriter::NoteFailure(std::string reason) {
 
 bool CDorviObservationWriter::OpenFile(Destination& destination, std::string_view part1, std::string_view part2,
                                        std::string_view part3) {
+    EndBatch();
     if (IsOpen()) {
         if (!m_file->Close()) NoteFailure("closing the previous observation file failed: " + m_file->LastError());
         m_file.reset();
@@ -67,8 +68,26 @@ void CDorviObservationWriter::EndLine() {
         m_line.swap(m_spare);
     }
     m_line += "\r\n";
-    if (!m_file->Write(m_line)) NoteFailure("writing the observation file failed: " + m_file->LastError());
+    if (m_batching) {
+        m_batch += m_line;
+        if (m_batch.size() >= kBatchBytes) {
+            Hand(m_batch);
+            m_batch.clear();
+        }
+    } else {
+        Hand(m_line);
+    }
     m_line.clear();
+}
+
+void CDorviObservationWriter::Hand(std::string_view bytes) {
+    if (!m_file->Write(bytes)) NoteFailure("writing the observation file failed: " + m_file->LastError());
+}
+
+void CDorviObservationWriter::EndBatch() {
+    m_batching = false;
+    if (IsOpen() && !m_batch.empty()) Hand(m_batch);
+    m_batch.clear();
 }
 
 void CDorviObservationWriter::WriteHeader(std::string_view first, std::string_view second) {
@@ -105,6 +124,7 @@ void CDorviObservationWriter::WriteOpening(std::string_view date, std::string_vi
 }
 
 bool CDorviObservationWriter::Close() {
+    EndBatch();
     if (IsOpen()) {
         if (!m_file->Close()) NoteFailure("closing the observation file failed: " + m_file->LastError());
         m_file.reset();

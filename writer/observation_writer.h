@@ -1,7 +1,8 @@
 #pragma once
 // Creates observation files in a destination and fills them, one line at a time. Every line ends in
 // CR LF and is handed to the destination (for a folder: to the system) as soon as it is complete, so a
-// file holds every finished line whatever happens later. A failed write or close is remembered, so that
+// file holds every finished line whatever happens later; inside a batch, the lines written go to the
+// destination together when the batch ends, one write instead of one per line. A failed write or close is remembered, so that
 // the converter can report it instead of claiming success.
 
 #include <map>
@@ -41,6 +42,11 @@ public:
     // The two lines every observation file opens with: the header, then the opening row at time 0.
     void WriteOpening(std::string_view date, std::string_view startTime);
 
+    // From here to EndBatch, lines are gathered rather than handed over one by one (at most
+    // kBatchBytes at a time). Every line written inside the batch is in the file when EndBatch returns.
+    void BeginBatch() { m_batching = true; }
+    void EndBatch();
+
     bool IsOpen() const { return m_file != nullptr; }
     // Closes the open file. Returns false when any write or close of this writer has failed, this
     // file's or an earlier one's.
@@ -50,8 +56,11 @@ public:
     // Why the latest failure happened, in plain English ("" when nothing failed).
     const std::string& FailureReason() const { return m_failureReason; }
 
+    static constexpr std::size_t kBatchBytes = std::size_t{256} << 10;
+
 private:
     void EndLine();
+    void Hand(std::string_view bytes);
     void NoteFailure(std::string reason);
 
     ConversionContext& m_context;
@@ -61,6 +70,8 @@ private:
     std::string m_fileName;  // with its counter and extension
     std::string m_line;   // reused for every line, so writing allocates nothing once warm
     std::string m_spare;  // a line whose fields hold an LF, while it is rebuilt
+    std::string m_batch;  // lines of the open batch not yet handed over
+    bool m_batching = false;
     bool m_failed = false;
     std::string m_failureReason;
 };

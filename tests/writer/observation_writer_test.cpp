@@ -552,6 +552,38 @@ TEST(ObservationWriterTest, MemoryAndDiskChooseTheSameNames) {
 }
 
 // A destination that fills up: the write fails, the writer says why, and what was written stays.
+// A batch hands its lines over together: none before it ends (or fills), every one once it has, and the
+// bytes are those that line by line would have written.
+TEST(ObservationWriterTest, ABatchHandsItsLinesOverWhenItEnds) {
+    MemoryDestination destination;
+    Writer writer;
+    ASSERT_TRUE(writer.OpenFile(destination, "", "d", "r"));
+    writer.WriteOpening("date", "time");
+    const std::string opening = "date\ttime\r\n0\t\t\t\t\t\r\n";
+
+    writer.BeginBatch();
+    writer.WriteStart("1", "a\nb", "", "");
+    writer.WriteStop("2", "a\nb", "", "");
+    EXPECT_EQ(destination.Files().at("Zelvan-d r.txt"), opening);
+    writer.EndBatch();
+    const std::string marks = "1\ta\r\nb\tStart\t\t\t\r\n2\ta\r\nb\tStop\t\t\t\r\n";
+    EXPECT_EQ(destination.Files().at("Zelvan-d r.txt"), opening + marks);
+
+    // A full batch goes out at once; what is left goes out when the file is closed.
+    writer.BeginBatch();
+    const std::string field(1000, 'x');
+    std::size_t lines = 0;
+    while (destination.Files().at("Zelvan-d r.txt").size() == opening.size() + marks.size()) {
+        writer.WriteStart("3", field, "", "");
+        ASSERT_LE(++lines, CDorviObservationWriter::kBatchBytes / 1000 + 1);
+    }
+    writer.WriteStart("4", "last", "", "");
+    EXPECT_TRUE(writer.Close());
+    const std::string written = destination.Files().at("Zelvan-d r.txt");
+    EXPECT_EQ(written.size(), opening.size() + marks.size() + lines * (field.size() + 13) + 17);
+    EXPECT_TRUE(written.ends_with("4\tlast\tStart\t\t\t\r\n"));
+}
+
 TEST(ObservationWriterTest, AFullMemoryDestinationFailsTheWrite) {
     MemoryDestination destination;
     Writer writer;
