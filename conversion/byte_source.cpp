@@ -1,25 +1,53 @@
 #include "conversion/byte_source.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
-#include "conversion/text_bytes.h"
+#include "conversion/byte_scan.h"
 
 namespace vemox {
 
-LineCount CountLineEnds(const char* data, std::size_t size) {
+namespace {
+
+// The line ends among `size` bytes, 64 at a time: a line end is followed by white space where the
+// LF mask meets the space mask moved down by one byte.
+template <class Scan>
+LineCount CountLineEndsWith(const char* data, std::size_t size) {
     LineCount count;
     count.counted = true;
-    const char* at = data;
-    const char* const end = data + size;
-    while (const auto* lf = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)))) {
-        at = lf + 1;
-        ++count.lineEnds;
-        if (at < end && IsCWhiteSpace(*at)) return count;
+    std::size_t lastLineEnd = 0;
+    for (std::size_t chunk = 0; chunk < size; chunk += kScanChunk) {
+        const std::size_t left = size - chunk;
+        char tail[kScanChunk] = {};
+        const char* bytes = data + chunk;
+        if (left < kScanChunk) {
+            std::memcpy(tail, bytes, left);  // zero bytes after the end are neither LF nor space
+            bytes = tail;
+        }
+        const std::uint64_t lineEnds = Scan::Mask(bytes, '\n');
+        if (lineEnds == 0) continue;
+        // The byte after the chunk, when the block has it.
+        const std::uint64_t nextIsSpace = left > kScanChunk && IsCWhiteSpace(bytes[kScanChunk]);
+        const std::uint64_t followedBySpace = lineEnds & ((Scan::SpaceMask(bytes) >> 1) | nextIsSpace << 63);
+        if (followedBySpace != 0) {
+            // Counted up to and including the first line end that a blank line may follow.
+            const std::uint64_t upTo = followedBySpace & (~followedBySpace + 1);
+            count.lineEnds += Scan::Popcount(lineEnds & (upTo | (upTo - 1)));
+            return count;
+        }
+        count.lineEnds += Scan::Popcount(lineEnds);
+        lastLineEnd = chunk + (kScanChunk - 1 - static_cast<std::size_t>(std::countl_zero(lineEnds)));
     }
     count.lineMayBeBlank = false;
-    count.afterLastLineEnd = count.lineEnds > 0 ? static_cast<std::size_t>(at - data) : 0;
+    count.afterLastLineEnd = count.lineEnds > 0 ? lastLineEnd + 1 : 0;
     return count;
+}
+
+}  // namespace
+
+LineCount CountLineEnds(const char* data, std::size_t size) {
+    return DispatchScan([&](auto scan) { return CountLineEndsWith<decltype(scan)>(data, size); });
 }
 
 bool MemorySource::Take(SourceBlock& block) {

@@ -85,13 +85,18 @@ TsvRowScan::TsvRowScan(const TsvColumnMap& columns) {
 }
 
 void TsvRowScan::ScanRow(std::string_view row) {
+    DispatchScan([&](auto scan) { ScanRowWith<decltype(scan)>(row); });
+}
+
+template <class Scan>
+void TsvRowScan::ScanRowWith(std::string_view row) {
     ++m_row;
     m_changes.clear();
     m_recordingSeen = false;
     std::vector<std::uint64_t>& bits = m_bits[m_row & 1];
     std::size_t reached = 0;
 
-    FieldCursor cursor(row);
+    BasicFieldCursor<Scan> cursor(row);
     for (std::size_t next = 0; next < m_steps.size(); ++next) {
         const Step& step = m_steps[next];
         if (!cursor.MoveTo(static_cast<std::size_t>(step.column))) break;

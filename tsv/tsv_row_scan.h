@@ -55,8 +55,11 @@ private:
         bool hit = false;                   // hit on the latest row
     };
 
-    // Brings the slots up to the latest row's column bits and lists the changes.
-    void UpdateSlots(const std::vector<std::uint64_t>& bits, std::size_t reached);
+    template <class Scan>
+    void ScanRowWith(std::string_view row);
+    // Brings the slots up to the latest row's column bits and lists the changes. Rare (hits change in
+    // runs), so kept out of each kernel's copy of the row scan.
+    [[gnu::noinline]] void UpdateSlots(const std::vector<std::uint64_t>& bits, std::size_t reached);
 
     std::vector<Step> m_steps;
     std::vector<std::uint32_t> m_slotOfAoi;  // by AOI-hit column ordinal

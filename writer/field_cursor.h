@@ -1,7 +1,8 @@
 #pragma once
-// Walks the tab-separated fields of one line from left to right. Tabs are found 64 bytes at a time, and
-// fields that are skipped are counted by their tabs without being looked at, so a row costs little
-// more than reading it up to the last column that matters.
+// Walks the tab-separated fields of one line from left to right. Tabs are found 64 bytes at a time by
+// the kernel `Scan` (see conversion/byte_scan.h), and fields that are skipped are counted by their tabs
+// without being looked at, so a row costs little more than reading it up to the last column that
+// matters.
 //
 // Field k starts after the k-th tab and exists only when it starts before the end of the line: an
 // empty line has no field, an empty field between two tabs is a field, and a tab at the very end of a
@@ -17,9 +18,10 @@
 
 namespace vemox {
 
-class FieldCursor {
+template <class Scan>
+class BasicFieldCursor {
 public:
-    explicit FieldCursor(std::string_view line) : m_data(line.data()), m_size(line.size()) { LoadChunk(); }
+    explicit BasicFieldCursor(std::string_view line) : m_data(line.data()), m_size(line.size()) { LoadChunk(); }
 
     // Moves forward to field `index`, which must not lie before the current one. False when the line
     // has no such field.
@@ -48,14 +50,14 @@ public:
     bool TakeSingleByteFields(std::size_t count, std::uint64_t& ones) {
         const std::size_t span = 2 * count - 1;  // the fields and the tabs between them
         if (m_start >= m_size || m_size - m_start < span) return false;
-        const std::uint64_t tabs = ByteMaskAt(m_data, m_size, m_start, '\t');
+        const std::uint64_t tabs = ByteMaskAt<Scan>(m_data, m_size, m_start, '\t');
         const std::uint64_t inSpan = (std::uint64_t{1} << span) - 1;
         constexpr std::uint64_t kOddBytes = 0xAAAAAAAAAAAAAAAAULL;
         // A tab after every field but the last, and the last ended by a tab or the line end.
         if ((tabs & inSpan) != (kOddBytes & inSpan)) return false;
         if (m_start + span < m_size && ((tabs >> span) & 1) == 0) return false;
         ones = 0;
-        const std::uint64_t oneBytes = ByteMaskAt(m_data, m_size, m_start, '1') & inSpan & ~kOddBytes;
+        const std::uint64_t oneBytes = ByteMaskAt<Scan>(m_data, m_size, m_start, '1') & inSpan & ~kOddBytes;
         for (std::uint64_t bits = oneBytes; bits != 0; bits &= bits - 1) {
             ones |= std::uint64_t{1} << (std::countr_zero(bits) / 2);
         }
@@ -87,7 +89,7 @@ private:
         for (;;) {
             if (m_mask != 0) {
                 if (count == 1) return TakeLowestTab();
-                const std::size_t inChunk = static_cast<std::size_t>(std::popcount(m_mask));
+                const std::size_t inChunk = Scan::Popcount(m_mask);
                 if (count <= inChunk) {
                     for (; count > 1; --count) m_mask &= m_mask - 1;
                     return TakeLowestTab();
@@ -97,7 +99,7 @@ private:
             // On a long way to the next field, whole chunks with fewer tabs than are still to take are
             // only counted, which costs about half of building their mask and counting its bits.
             while (count > kCountOnlyAbove && m_size - m_chunk >= 2 * kScanChunk) {
-                const std::size_t tabs = CountTabs(m_data + m_chunk + kScanChunk);
+                const std::size_t tabs = Scan::CountTabs(m_data + m_chunk + kScanChunk);
                 if (tabs >= count) break;
                 count -= tabs;
                 m_chunk += kScanChunk;
@@ -118,7 +120,7 @@ private:
         return offset;
     }
 
-    void LoadChunk() { m_mask = ByteMaskAt(m_data, m_size, m_chunk, '\t'); }
+    void LoadChunk() { m_mask = ByteMaskAt<Scan>(m_data, m_size, m_chunk, '\t'); }
 
     const char* m_data;
     std::size_t m_size;
@@ -128,6 +130,9 @@ private:
     std::size_t m_start = 0;     // where it starts
     std::size_t m_end = kUnknown;  // where it ends (its tab or the line end), once found
 };
+
+// For lines read once, where no choice of kernel pays (a header line).
+using FieldCursor = BasicFieldCursor<BaselineScan>;
 
 // Every tab-separated field of `line`, into `fields` (emptied first): none for an empty line, otherwise
 // one more than the line has tabs (a tab at the very end adds an empty last field here, as the

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <random>
 #include <string>
 #include <vector>
@@ -27,32 +28,50 @@ std::vector<std::string> NaiveFields(const std::string& line) {
     return fields;
 }
 
-TEST(FieldCursorTest, BothTabMasksMarkExactlyTheTabs) {
+// Every kernel this build has is tested here, whatever level the process runs at; a kernel the
+// processor cannot run is skipped.
+#if VEMOX_SCAN_DISPATCH
+using Kernels = ::testing::Types<PortableScan, Sse2Scan, Avx2Scan, Avx512Scan>;
+#elif VEMOX_SCAN_X86_64
+using Kernels = ::testing::Types<PortableScan, Sse2Scan>;
+#else
+using Kernels = ::testing::Types<PortableScan>;
+#endif
+
+template <class Scan>
+class KernelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!ScanLevelOffered(Scan::kLevel)) GTEST_SKIP() << "this processor lacks " << ScanLevelName(Scan::kLevel);
+    }
+};
+TYPED_TEST_SUITE(KernelTest, Kernels);
+
+// Masks of every byte sought, of white space, and tab counts, against byte-by-byte answers.
+TYPED_TEST(KernelTest, MasksMarkExactlyTheBytesSought) {
+    using Scan = TypeParam;
     std::mt19937 random(7);
-    const char alphabet[] = {'\t', '\t', 'a', '\0', '\x89', '\x08', '\x0A', '\xFF', '\x19'};
+    const char alphabet[] = {'\t', '\t', 'a', '\0', '\x89', '\x08', '\n', '\v', '\f', '\r', ' ', '\x0E', '\xFF', '\x19', '\x1F', '!'};
     for (int round = 0; round < 2000; ++round) {
         char chunk[kScanChunk];
-        std::uint64_t expected = 0;
-        std::size_t tabs = 0;
-        for (std::size_t i = 0; i < kScanChunk; ++i) {
-            chunk[i] = alphabet[random() % sizeof alphabet];
-            if (chunk[i] == '\t') {
-                expected |= std::uint64_t{1} << i;
-                ++tabs;
+        for (char& byte : chunk) byte = alphabet[random() % sizeof alphabet];
+        for (const char sought : {'\t', 'a', '\n', '\xFF', '\0'}) {
+            std::uint64_t expected = 0;
+            for (std::size_t i = 0; i < kScanChunk; ++i) expected |= std::uint64_t{chunk[i] == sought} << i;
+            ASSERT_EQ(Scan::Mask(chunk, sought), expected);
+            if (sought == '\t') {
+                ASSERT_EQ(Scan::CountTabs(chunk), static_cast<std::size_t>(std::popcount(expected)));
             }
         }
-        ASSERT_EQ(TabMaskPortable(chunk), expected);
-        ASSERT_EQ(TabMask(chunk), expected);
-        std::uint64_t ones = 0;
-        for (std::size_t i = 0; i < kScanChunk; ++i) ones |= std::uint64_t{chunk[i] == 'a'} << i;
-        ASSERT_EQ(ByteMaskPortable(chunk, 'a'), ones);
-        ASSERT_EQ(ByteMask(chunk, 'a'), ones);
-        ASSERT_EQ(static_cast<std::size_t>(std::popcount(expected)), tabs);
-        ASSERT_EQ(CountTabs(chunk), tabs);
+        std::uint64_t spaces = 0;
+        for (std::size_t i = 0; i < kScanChunk; ++i) spaces |= std::uint64_t{IsCWhiteSpace(chunk[i])} << i;
+        ASSERT_EQ(Scan::SpaceMask(chunk), spaces);
+        const std::uint64_t bits = (std::uint64_t{random()} << 32) ^ random();
+        ASSERT_EQ(Scan::Popcount(bits), static_cast<std::size_t>(std::popcount(bits)));
     }
 }
 
-TEST(FieldCursorTest, FindsTheSameFieldsAsAPlainSplit) {
+TYPED_TEST(KernelTest, FieldCursorFindsTheSameFieldsAsAPlainSplit) {
     std::mt19937 random(11);
     for (int round = 0; round < 3000; ++round) {
         // Lengths across several 64-byte chunks, tabs dense or sparse.
@@ -65,7 +84,7 @@ TEST(FieldCursorTest, FindsTheSameFieldsAsAPlainSplit) {
         const std::vector<std::string> fields = NaiveFields(line);
 
         // Visit a random rising selection of field indexes, sometimes past the last field.
-        FieldCursor cursor(line);
+        BasicFieldCursor<TypeParam> cursor(line);
         std::size_t index = random() % 3;
         for (;;) {
             const bool exists = index < fields.size();
@@ -81,7 +100,7 @@ TEST(FieldCursorTest, FindsTheSameFieldsAsAPlainSplit) {
 
 // Runs of one-byte fields taken at once agree with the plain split: taken exactly when every field of
 // the run exists and is one byte long, with a bit for each "1", and the walk goes on as if field by field.
-TEST(FieldCursorTest, TakesRunsOfSingleByteFieldsAsAPlainSplitSays) {
+TYPED_TEST(KernelTest, FieldCursorTakesRunsOfSingleByteFieldsAsAPlainSplitSays) {
     std::mt19937 random(5);
     for (int round = 0; round < 5000; ++round) {
         // Mostly one-byte fields, some empty or longer; lines short and long, with or without a final tab.
@@ -95,7 +114,7 @@ TEST(FieldCursorTest, TakesRunsOfSingleByteFieldsAsAPlainSplitSays) {
         if (random() % 5 == 0) line += '\t';
         const std::vector<std::string> fields = NaiveFields(line);
 
-        FieldCursor cursor(line);
+        BasicFieldCursor<TypeParam> cursor(line);
         std::size_t index = random() % 3;
         while (cursor.MoveTo(index)) {
             const std::size_t count = 1 + random() % FieldCursor::kMostSingleByteFields;

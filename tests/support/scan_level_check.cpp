@@ -1,0 +1,34 @@
+// Runs of the test binary with VEMOX_SIMD set test one kernel level: a level the processor cannot run
+// ends the binary with 77, which the test command counts as skipped; any other level must be the one
+// in use.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "conversion/scan_level.h"
+
+namespace vemox::test {
+namespace {
+
+class ScanLevelCheck final : public ::testing::Environment {
+public:
+    void SetUp() override {
+        const char* asked = std::getenv("VEMOX_SIMD");
+        if (asked == nullptr) return;
+        const std::optional<ScanLevel> level = ScanLevelNamed(asked);
+        ASSERT_TRUE(level.has_value()) << "VEMOX_SIMD names no level: " << asked;
+        if (!ScanLevelOffered(*level)) {
+            std::printf("skipped: this processor or build lacks the %s level\n", asked);
+            std::fflush(stdout);
+            std::_Exit(77);
+        }
+        ASSERT_EQ(ActiveScanLevel(), *level);
+        std::printf("scan level: %s\n", asked);
+    }
+};
+
+[[maybe_unused]] ::testing::Environment* const kRegistered = ::testing::AddGlobalTestEnvironment(new ScanLevelCheck);
+
+}  // namespace
+}  // namespace vemox::test
