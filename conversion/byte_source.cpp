@@ -46,6 +46,23 @@ LineCount CountLineEndsWith(const char* data, std::size_t size) {
 
 }  // namespace
 
+bool IndexLineEnds(const char* data, std::size_t size, std::size_t most, std::vector<std::uint32_t>& offsets) {
+    offsets.clear();
+    return DispatchScan([&](auto scan) {
+        using Scan = decltype(scan);
+        for (std::size_t chunk = 0; chunk < size; chunk += kScanChunk) {
+            for (std::uint64_t ends = ByteMaskAt<Scan>(data, size, chunk, '\n'); ends != 0; ends &= ends - 1) {
+                if (offsets.size() == most) {
+                    offsets.clear();
+                    return false;
+                }
+                offsets.push_back(static_cast<std::uint32_t>(chunk + static_cast<std::size_t>(std::countr_zero(ends))));
+            }
+        }
+        return true;
+    });
+}
+
 LineCount CountLineEnds(const char* data, std::size_t size) {
     return DispatchScan([&](auto scan) { return CountLineEndsWith<decltype(scan)>(data, size); });
 }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vemox {
 
@@ -23,6 +24,11 @@ struct LineCount {
 // may be blank, which the line reader then looks at line by line).
 LineCount CountLineEnds(const char* data, std::size_t size);
 
+// The offset of every LF among `size` bytes at `data`, in order, into `offsets` (emptied first). False,
+// with `offsets` empty, when there are more than `most`: an index that large would cost more memory than
+// it saves time.
+bool IndexLineEnds(const char* data, std::size_t size, std::size_t most, std::vector<std::uint32_t>& offsets);
+
 struct SourceBlock {
     const char* data = nullptr;
     std::size_t size = 0;
@@ -32,6 +38,9 @@ struct SourceBlock {
     std::unique_ptr<char[]> storage;
     std::size_t room = 0;
     LineCount lines;
+    // With IndexLines, where each LF of the block is (offsets from `data`), when `indexed`.
+    bool indexed = false;
+    std::vector<std::uint32_t> lineEnds;
 };
 
 class ByteSource {
@@ -51,6 +60,9 @@ public:
     // From now on, each block comes with its LineCount, made by whoever read it while its bytes were in
     // that core's cache: rows that are only counted then need no second pass over their bytes.
     virtual void CountLines() = 0;
+    // From now on, each block may come with the offsets of its LFs, found by whoever read it: a source
+    // that reads on a thread of its own so takes the search for line ends off the converting side.
+    virtual void IndexLines() {}
     // Why the data ended before all Size() bytes came ("" when it did not): a read error, or a file
     // that became shorter while it was read.
     virtual std::string ReadError() const = 0;

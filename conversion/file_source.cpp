@@ -42,12 +42,18 @@ bool FileSource::Take(SourceBlock& block) {
     block.data = block.storage.get() + ReadAhead::kHeadroom;
     block.size = static_cast<std::size_t>(read.size);
     block.lines = read.lines;
+    block.indexed = read.indexed;
+    block.lineEnds = std::move(read.lineEnds);
     m_delivered += block.size;
     return true;
 }
 
 void FileSource::Recycle(std::unique_ptr<char[]> storage) {
     if (m_readAhead && storage) m_readAhead->Recycle(std::move(storage));
+}
+
+void FileSource::IndexLines() {
+    if (m_readAhead) m_readAhead->IndexLines();
 }
 
 void FileSource::CountLines() {

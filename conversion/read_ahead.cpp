@@ -42,13 +42,18 @@ bool ReadAhead::ClaimNext(std::uint64_t& index, std::unique_ptr<char[]>& buffer)
 }
 
 void ReadAhead::ReadClaimed(std::unique_lock<std::mutex>& lock, const NativeFile& file, std::uint64_t index,
-                            std::unique_ptr<char[]> buffer) {
+                            std::unique_ptr<char[]> buffer, bool onThread) {
     const bool countLines = m_countLines;
+    // Only the thread indexes: on the converting side the search would cost as much as it saves.
+    const bool indexLines = m_indexLines && onThread;
     lock.unlock();
     std::string error;
     const std::int64_t size = file.ReadAt(index * m_blockSize, buffer.get() + kHeadroom, m_blockSize, error);
     LineCount lines;
     if (countLines && size > 0) lines = CountLineEnds(buffer.get() + kHeadroom, static_cast<std::size_t>(size));
+    std::vector<std::uint32_t> lineEnds;
+    const bool indexed = indexLines && size > 0 &&
+                         IndexLineEnds(buffer.get() + kHeadroom, static_cast<std::size_t>(size), kMostIndexed, lineEnds);
     lock.lock();
     // A block short of a whole one ends the data there, whatever later reads would find.
     if (size <= 0 && index < m_end) {
@@ -61,7 +66,7 @@ void ReadAhead::ReadClaimed(std::unique_lock<std::mutex>& lock, const NativeFile
     }
     // The taker never passes a block that is still being read, so the slot is still there.
     Slot& slot = m_slots[static_cast<std::size_t>(index - m_nextTake)];
-    slot.block = Block{std::move(buffer), size, lines};
+    slot.block = Block{std::move(buffer), size, lines, indexed, std::move(lineEnds)};
     slot.done = true;
     if (m_takerWaits) m_blockDone.notify_one();
 }
@@ -75,14 +80,14 @@ void ReadAhead::Work() {
         m_roomFree.wait(lock, [&] { return m_stop || m_nextClaim >= m_end || ClaimNext(index, buffer); });
         m_workerWaits = false;
         if (!buffer) return;  // stopped, or the data has ended
-        ReadClaimed(lock, m_threadFile, index, std::move(buffer));
+        ReadClaimed(lock, m_threadFile, index, std::move(buffer), true);
     }
 }
 
 ReadAhead::Block ReadAhead::Take() {
     std::unique_lock lock(m_mutex);
     for (;;) {
-        if (m_nextTake >= m_end) return Block{nullptr, m_endSize, {}};
+        if (m_nextTake >= m_end) return Block{nullptr, m_endSize, {}, false, {}};
         if (m_nextTake < m_nextClaim && m_slots.front().done) {
             Block block = std::move(m_slots.front().block);
             m_slots.pop_front();
@@ -95,7 +100,7 @@ ReadAhead::Block ReadAhead::Take() {
         std::uint64_t index = 0;
         std::unique_ptr<char[]> buffer;
         if (ClaimNext(index, buffer)) {
-            ReadClaimed(lock, m_file, index, std::move(buffer));
+            ReadClaimed(lock, m_file, index, std::move(buffer), false);
             continue;
         }
         m_takerWaits = true;
@@ -107,6 +112,11 @@ ReadAhead::Block ReadAhead::Take() {
 void ReadAhead::CountLines() {
     std::lock_guard lock(m_mutex);
     m_countLines = true;
+}
+
+void ReadAhead::IndexLines() {
+    std::lock_guard lock(m_mutex);
+    m_indexLines = true;
 }
 
 void ReadAhead::Recycle(std::unique_ptr<char[]> buffer) {

@@ -30,10 +30,16 @@ public:
     // Free bytes in front of the bytes read in each block's buffer.
     static constexpr std::size_t kHeadroom = std::size_t{64} << 10;
 
+    // A block's line index holds at most this many line ends (lines of 16 bytes on average): files of
+    // shorter lines are read without one.
+    static constexpr std::size_t kMostIndexed = std::size_t{1} << 16;
+
     struct Block {
         std::unique_ptr<char[]> buffer;  // kHeadroom free bytes, then the bytes read
         std::int64_t size = 0;           // bytes read; 0 at the end of the file, -1 after a read error
         LineCount lines;
+        bool indexed = false;
+        std::vector<std::uint32_t> lineEnds;
     };
 
     // Reads `file` (which must stay open while this object lives) in blocks of `blockSize` bytes, with
@@ -53,6 +59,8 @@ public:
     // From now on, each block read gets its LineCount, made by the thread that read it while the bytes
     // are in that core's cache. Rows that are only counted then need no second pass over their bytes.
     void CountLines();
+    // From now on, each block read on the thread gets the offsets of its LFs (up to kMostIndexed).
+    void IndexLines();
     // Why a read failed ("" when none did).
     const std::string& ReadError() const { return m_readError; }
 
@@ -67,9 +75,10 @@ private:
 
     // With m_mutex held: claims the next block for the caller to read, with a buffer to read it into.
     bool ClaimNext(std::uint64_t& index, std::unique_ptr<char[]>& buffer);
-    // Reads a claimed block through `file` without holding m_mutex, then files it.
+    // Reads a claimed block through `file` without holding m_mutex, then files it. `onThread`: the
+    // read-ahead thread reads it.
     void ReadClaimed(std::unique_lock<std::mutex>& lock, const NativeFile& file, std::uint64_t index,
-                     std::unique_ptr<char[]> buffer);
+                     std::unique_ptr<char[]> buffer, bool onThread);
     std::unique_ptr<char[]> FreeBuffer();  // with m_mutex held
     void Work();
 
@@ -91,6 +100,7 @@ private:
     std::string m_readError;
     std::vector<std::unique_ptr<char[]>> m_free;  // buffers to read into
     bool m_countLines = false;
+    bool m_indexLines = false;
     bool m_stop = false;
     std::thread m_worker;
 };

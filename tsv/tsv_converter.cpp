@@ -111,6 +111,7 @@ ConversionResult CDorviTsvConverter::ConvertRows(LineReader& reader, Destination
     const std::string& startTime = scan.Value(TsvColumnRole::StartTime);
 
     std::string_view row;
+    reader.IndexLines();
     while (reader.ReadLine(row)) {
         scan.ScanRow(row);
         if (scan.RecordingChanged()) {

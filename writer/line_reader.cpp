@@ -71,6 +71,9 @@ bool LineReader::Refill() {
         m_end = pending + block.size;
         m_blockBegin = pending;
     }
+    m_indexed = block.indexed;
+    m_lineEnds.swap(block.lineEnds);
+    m_nextLineEnd = 0;
     m_blockLinesUnread = block.lines.counted && !block.lines.lineMayBeBlank;
     m_blockLineEnds = block.lines.lineEnds;
     m_blockAfterLastLineEnd = block.lines.afterLastLineEnd;
@@ -79,14 +82,22 @@ bool LineReader::Refill() {
     return true;
 }
 
+std::size_t LineReader::FindLineEnd(std::size_t from) {
+    if (m_indexed && from >= m_blockBegin) {
+        while (m_nextLineEnd < m_lineEnds.size() && m_blockBegin + m_lineEnds[m_nextLineEnd] < from) ++m_nextLineEnd;
+        return m_nextLineEnd < m_lineEnds.size() ? m_blockBegin + m_lineEnds[m_nextLineEnd] : kNoLineEnd;
+    }
+    const void* lf = std::memchr(m_data + from, '\n', m_end - from);
+    return lf == nullptr ? kNoLineEnd : static_cast<std::size_t>(static_cast<const char*>(lf) - m_data);
+}
+
 bool LineReader::ReadLine(std::string_view& line) {
     line = {};
     if (m_atEnd) return false;
     std::size_t scanned = m_begin;
     for (;;) {
         if (scanned < m_end) {
-            if (const void* lf = std::memchr(m_data + scanned, '\n', m_end - scanned)) {
-                const auto lineEnd = static_cast<std::size_t>(static_cast<const char*>(lf) - m_data);
+            if (const std::size_t lineEnd = FindLineEnd(scanned); lineEnd != kNoLineEnd) {
                 std::size_t length = lineEnd - m_begin;
                 if (length > 0 && m_data[lineEnd - 1] == '\r') --length;
                 line = std::string_view(m_data + m_begin, length);

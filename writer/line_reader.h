@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "conversion/byte_source.h"
 #include "conversion/conversion_context.h"
@@ -40,6 +41,10 @@ public:
     // call per line.
     std::uint64_t SkipToBlankLine();
 
+    // Asks the source to find the line ends of the blocks it reads from now on, where it reads on a
+    // thread of its own: ReadLine then takes them from that index instead of searching.
+    void IndexLines() { m_source.IndexLines(); }
+
     // Passes over the bytes before the first one in 0x20..0x7E: a byte-order mark, leading control
     // bytes and empty lines (which still count as lines). False when the data ends first; every read
     // then finds nothing.
@@ -60,6 +65,9 @@ public:
 private:
     // Takes the next block, keeping the unconsumed bytes in front of it. False when no byte came.
     bool Refill();
+    // Where the first LF at or after `from` is in m_data, or kNoLineEnd.
+    std::size_t FindLineEnd(std::size_t from);
+    static constexpr std::size_t kNoLineEnd = static_cast<std::size_t>(-1);
     void Release(std::unique_ptr<char[]>& storage);
 
     ByteSource& m_source;
@@ -77,6 +85,11 @@ private:
     std::size_t m_blockBegin = 0;  // where that block's bytes begin in m_data
     std::size_t m_blockLineEnds = 0;
     std::size_t m_blockAfterLastLineEnd = 0;
+    // The latest block's LF offsets (from m_blockBegin), when the source indexed it; the first one not
+    // yet passed.
+    bool m_indexed = false;
+    std::vector<std::uint32_t> m_lineEnds;
+    std::size_t m_nextLineEnd = 0;
     bool m_sourceEnded = false;
     bool m_atEnd = false;
     bool m_interrupted = false;

@@ -268,8 +268,9 @@ TEST_P(LineReaderTest, SkipsToTheBlankLineAsReadingLineByLineWould) {
 }
 
 // A source large enough to be read ahead on a thread: short lines, lines longer than the room kept in
-// front of each block, and a line longer than a block, all as written, in order, with the progress
-// rising once per block.
+// front of each block, a line longer than a block, and a run of empty lines too dense for a block's
+// line index, all as written, in order, with the progress rising once per block; the same with the
+// line ends indexed by the reading thread and without.
 TEST_P(LineReaderTest, ReadsALargeSourceAheadLineForLine) {
     Lines written;
     std::string bytes;
@@ -277,20 +278,24 @@ TEST_P(LineReaderTest, ReadsALargeSourceAheadLineForLine) {
         std::string line = "row " + std::to_string(i);
         if (i % 1000 == 999) line += std::string(100000 + i, 'w');  // longer than the room in front of a block
         if (i == 20000) line += std::string(kBlock + 5, 'b');
+        if ((i > 30000 && i < 130000) || i % 7 == 3) line.clear();
         bytes += line + (i % 3 == 0 ? "\n" : "\r\n");
         written.push_back(std::move(line));
     }
 
-    RecordingObserver observer;
-    Reading reading(GetParam(), bytes, observer);
-    LineReader& reader = reading.Reader();
-    EXPECT_EQ(ReadAll(reader), written);
-    EXPECT_EQ(reader.LineNumber(), written.size());
-    ASSERT_FALSE(observer.progress.empty());
-    EXPECT_LE(observer.progress.size(), bytes.size() / kBlock + 1);
-    for (std::size_t i = 1; i < observer.progress.size(); ++i)
-        EXPECT_GT(observer.progress[i].first, observer.progress[i - 1].first);
-    EXPECT_EQ(observer.progress.back(), std::make_pair(std::uint64_t{bytes.size()}, std::uint64_t{bytes.size()}));
+    for (const bool indexed : {false, true}) {
+        RecordingObserver observer;
+        Reading reading(GetParam(), bytes, observer);
+        LineReader& reader = reading.Reader();
+        if (indexed) reader.IndexLines();
+        EXPECT_EQ(ReadAll(reader), written);
+        EXPECT_EQ(reader.LineNumber(), written.size());
+        ASSERT_FALSE(observer.progress.empty());
+        EXPECT_LE(observer.progress.size(), bytes.size() / kBlock + 1);
+        for (std::size_t i = 1; i < observer.progress.size(); ++i)
+            EXPECT_GT(observer.progress[i].first, observer.progress[i - 1].first);
+        EXPECT_EQ(observer.progress.back(), std::make_pair(std::uint64_t{bytes.size()}, std::uint64_t{bytes.size()}));
+    }
 }
 
 // A reader given up halfway through a large source stops its reading ahead and goes.
