@@ -174,14 +174,16 @@ using BaselineScan = Sse2Scan;
 using BaselineScan = PortableScan;
 #endif
 
-// Scan::Mask of the 64 bytes of a line of `size` bytes from `offset` on, never reading past the line:
-// bits past its end are zero. A chunk that overhangs the end is read as the line's last 64 bytes,
-// shifted (a copy would cost a stalled load on every row); only a shorter line is copied.
+// Scan::Mask of the 64 bytes of a line of `size` bytes from `offset` on, never reading past the first
+// `readable` bytes at `line` (at least `size`): bits past the line's end are zero. A chunk that
+// overhangs the readable bytes is read as the line's last 64 bytes, shifted (a copy would cost a
+// stalled load on every row); only a shorter line is copied.
 template <class Scan>
-std::uint64_t ByteMaskAt(const char* line, std::size_t size, std::size_t offset, char byte) {
+std::uint64_t ByteMaskAt(const char* line, std::size_t size, std::size_t offset, char byte, std::size_t readable = 0) {
     const std::size_t left = size - offset;
     if (left >= kScanChunk) return Scan::Mask(line + offset, byte);
     if (left == 0) return 0;
+    if (readable >= offset + kScanChunk) return Scan::Mask(line + offset, byte) & ((std::uint64_t{1} << left) - 1);
     if (size >= kScanChunk) return Scan::Mask(line + size - kScanChunk, byte) >> (kScanChunk - left);
     char tail[kScanChunk] = {};
     std::memcpy(tail, line + offset, left);

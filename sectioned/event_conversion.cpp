@@ -94,7 +94,7 @@ ConversionResult CDorviVexoConverter::ConvertEvents(Destination& destination) {
     if (!m_recording.rows.Rows().Next(recordingRow))
         return m_context.Fail(ConversionResult::MissingRequiredData, 0, "the file has no \"[Recording]\" row");
     RowValues recordingValues;
-    ConversionResult result = MapRow(recordingRow.text, m_recording.columnIds, recordingValues);
+    ConversionResult result = MapStoredRow(recordingRow.text, m_recording.columnIds, recordingValues);
     if (result != ConversionResult::Converted) return FailRow(result, m_recording, recordingRow, "recording row");
 
     const auto text = [&recordingValues](std::string_view columnId, std::string_view fallback) {
@@ -121,7 +121,7 @@ ConversionResult CDorviVexoConverter::ConvertEvents(Destination& destination) {
     RowStore::Row row;
     for (std::size_t mapped = 1; rows.Next(row); ++mapped) {
         if (mapped % kMarksBetweenCancelChecks == 0 && m_context.CheckCancelled()) return ConversionResult::Cancelled;
-        result = MapRow(row.text, m_event.columnIds, eventValues);
+        result = MapStoredRow(row.text, m_event.columnIds, eventValues);
         if (result != ConversionResult::Converted) return FailRow(result, m_event, row, "event row");
         if (!IsAccepted(eventValues, columns)) continue;
         std::uint64_t start = 0;
@@ -149,7 +149,7 @@ ConversionResult CDorviVexoConverter::ConvertEvents(Destination& destination) {
             if (m_context.CheckCancelled()) return ConversionResult::Cancelled;
             writer.BeginBatch();
         }
-        MapRow(m_event.rows.RowAt(mark.RowOffset()), m_event.columnIds, eventValues);
+        MapStoredRow(m_event.rows.RowAt(mark.RowOffset()), m_event.columnIds, eventValues);
         ComposeMarkTexts(eventValues, columns, texts);
         const std::to_chars_result digits = std::to_chars(timeText, timeText + sizeof timeText, mark.time);
         const std::string_view time(timeText, static_cast<std::size_t>(digits.ptr - timeText));

@@ -9,6 +9,7 @@ void RowStore::Keep(std::string_view row, std::uint64_t lineNumber) {
     m_nextLine = lineNumber + 1;
     m_bytes.Append(row.data(), row.size());
     m_bytes.PushBack('\n');
+    m_bytes.ZeroTail(kReadablePastRow);
 }
 
 std::string_view RowStore::RowAt(std::uint64_t offset) const {

@@ -51,6 +51,10 @@ public:
 
     explicit RowStore(RowKeeping keeping) : m_keeping(keeping) {}
 
+    // Every row handed out is followed by at least this many readable bytes (its LF and the rows after
+    // it, then zero bytes after the last), so that it can be scanned in whole 64-byte chunks.
+    static constexpr std::size_t kReadablePastRow = 64;
+
     void Append(std::string_view row, std::uint64_t lineNumber) {
         if (m_keeping == RowKeeping::All || (m_keeping == RowKeeping::FirstOnly && m_count == 0)) Keep(row, lineNumber);
         ++m_count;

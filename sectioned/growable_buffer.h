@@ -47,6 +47,13 @@ public:
         m_size += count;
     }
 
+    // Makes sure that `count` values past the end are allocated and zero, without counting them: code
+    // that reads ahead in fixed-size chunks may then load past the last value.
+    void ZeroTail(std::size_t count) {
+        if (count > m_capacity - m_size) Reserve(m_size + count);
+        std::memset(m_data + m_size, 0, count * sizeof(T));
+    }
+
 private:
     void Reserve(std::size_t needed) {
         constexpr std::size_t kMaxCount = static_cast<std::size_t>(-1) / sizeof(T) / 2;

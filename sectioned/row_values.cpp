@@ -20,9 +20,9 @@ std::string_view RowValues::Get(std::string_view columnId) const {
 }
 
 ConversionResult CDorviVexoConverter::MapRow(std::string_view row, const std::vector<std::string>& columnIds,
-                                             RowValues& values) {
+                                             RowValues& values, std::size_t readable) {
     if (row.empty() || columnIds.empty()) return ConversionResult::CannotOpen;
-    SplitFields(row, values.m_spare);
+    SplitFields(row, values.m_spare, readable);
     if (values.m_spare.size() != columnIds.size()) return ConversionResult::MalformedContent;
     values.m_fields.swap(values.m_spare);
     values.m_columnIds = &columnIds;

@@ -136,7 +136,8 @@ using FieldCursor = BasicFieldCursor<BaselineScan>;
 
 // Every tab-separated field of `line`, into `fields` (emptied first): none for an empty line, otherwise
 // one more than the line has tabs (a tab at the very end adds an empty last field here, as the
-// sectioned format counts it).
-void SplitFields(std::string_view line, std::vector<std::string_view>& fields);
+// sectioned format counts it). `readable`: how many bytes at line.data() may be read (at least the
+// line's own), which spares copying a short line's bytes before scanning them.
+void SplitFields(std::string_view line, std::vector<std::string_view>& fields, std::size_t readable = 0);
 
 }  // namespace vemox

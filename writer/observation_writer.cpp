@@ -56,28 +56,27 @@ bool CDorviObservationWriter::OpenFile(Destination& destination, std::string_vie
     return false;
 }
 
+void CDorviObservationWriter::BeginLine() { m_lineStart = m_out.size(); }
+
 void CDorviObservationWriter::EndLine() {
     // Text-mode output: every LF that reaches the file is preceded by CR. Fields hardly ever hold one,
     // so the line is searched once, and rebuilt only when it does.
-    if (std::memchr(m_line.data(), '\n', m_line.size()) != nullptr) {
+    const std::string_view line = std::string_view(m_out).substr(m_lineStart);
+    if (std::memchr(line.data(), '\n', line.size()) != nullptr) {
         m_spare.clear();
-        for (const char byte : m_line) {
+        for (const char byte : line) {
             if (byte == '\n') m_spare += '\r';
             m_spare += byte;
         }
-        m_line.swap(m_spare);
+        m_out.resize(m_lineStart);
+        m_out += m_spare;
     }
-    m_line += "\r\n";
-    if (m_batching) {
-        m_batch += m_line;
-        if (m_batch.size() >= kBatchBytes) {
-            Hand(m_batch);
-            m_batch.clear();
-        }
-    } else {
-        Hand(m_line);
+    m_out += "\r\n";
+    // A line outside a batch goes out at once; a batch when it is full (or ends).
+    if (!m_batching || m_out.size() >= kBatchBytes) {
+        Hand(m_out);
+        m_out.clear();
     }
-    m_line.clear();
 }
 
 void CDorviObservationWriter::Hand(std::string_view bytes) {
@@ -86,24 +85,26 @@ void CDorviObservationWriter::Hand(std::string_view bytes) {
 
 void CDorviObservationWriter::EndBatch() {
     m_batching = false;
-    if (IsOpen() && !m_batch.empty()) Hand(m_batch);
-    m_batch.clear();
+    if (IsOpen() && !m_out.empty()) Hand(m_out);
+    m_out.clear();
 }
 
 void CDorviObservationWriter::WriteHeader(std::string_view first, std::string_view second) {
     if (!IsOpen()) return;
-    m_line += first;
-    m_line += '\t';
-    m_line += second;
+    BeginLine();
+    m_out += first;
+    m_out += '\t';
+    m_out += second;
     EndLine();
 }
 
 void CDorviObservationWriter::WriteRow(std::string_view field1, std::string_view field2, std::string_view field3,
                                        std::string_view field4, std::string_view field5) {
     if (!IsOpen()) return;
+    BeginLine();
     for (const std::string_view field : {field1, field2, field3, field4, field5}) {
-        m_line += field;
-        m_line += '\t';
+        m_out += field;
+        m_out += '\t';
     }
     EndLine();
 }

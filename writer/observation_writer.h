@@ -59,6 +59,7 @@ public:
     static constexpr std::size_t kBatchBytes = std::size_t{256} << 10;
 
 private:
+    void BeginLine();
     void EndLine();
     void Hand(std::string_view bytes);
     void NoteFailure(std::string reason);
@@ -68,9 +69,11 @@ private:
     std::map<std::string, int, std::less<>> m_lastCounter;  // per composed name, the counter last used
     std::string m_name;      // the composed name of the file being opened, reused
     std::string m_fileName;  // with its counter and extension
-    std::string m_line;   // reused for every line, so writing allocates nothing once warm
+    // The lines not yet handed over (one, or a batch's), the latest from m_lineStart on; reused, so
+    // writing allocates nothing once warm.
+    std::string m_out;
+    std::size_t m_lineStart = 0;
     std::string m_spare;  // a line whose fields hold an LF, while it is rebuilt
-    std::string m_batch;  // lines of the open batch not yet handed over
     bool m_batching = false;
     bool m_failed = false;
     std::string m_failureReason;

@@ -159,7 +159,7 @@ TEST(SplitFields, CutsAtEveryTab) {
 }
 
 // Lines of several 64-byte chunks, tabs anywhere (first and last byte included): the same fields as a
-// plain split.
+// plain split, also when the bytes after the line (here all tabs) may be read.
 TEST(SplitFields, LongLinesSplitAsAPlainSplitSays) {
     std::mt19937 random(9);
     std::vector<std::string_view> fields;
@@ -176,6 +176,9 @@ TEST(SplitFields, LongLinesSplitAsAPlainSplitSays) {
             expected.push_back(line.substr(start));
         }
         SplitFields(line, fields);
+        ASSERT_EQ(std::vector<std::string>(fields.begin(), fields.end()), expected) << line;
+        const std::string padded = line + std::string(kScanChunk, '\t');
+        SplitFields(std::string_view(padded).substr(0, line.size()), fields, padded.size());
         ASSERT_EQ(std::vector<std::string>(fields.begin(), fields.end()), expected) << line;
     }
 }
