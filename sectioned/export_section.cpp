@@ -1,6 +1,9 @@
 #include "sectioned/export_section.h"
 
+#include <bit>
 #include <cstring>
+
+#include "conversion/byte_scan.h"
 
 namespace vemox {
 
@@ -14,8 +17,15 @@ void RowStore::Keep(std::string_view row, std::uint64_t lineNumber) {
 
 std::string_view RowStore::RowAt(std::uint64_t offset) const {
     const char* begin = m_bytes.Data() + offset;
-    const auto* end = static_cast<const char*>(std::memchr(begin, '\n', m_bytes.Size() - offset));
-    return std::string_view(begin, static_cast<std::size_t>(end - begin));
+    // Every row ends in LF with readable bytes after it: its end is found a whole chunk at a time.
+    const std::size_t length = DispatchScan([begin](auto scan) {
+        using Scan = decltype(scan);
+        for (std::size_t at = 0;; at += kScanChunk) {
+            if (const std::uint64_t ends = Scan::Mask(begin + at, '\n'); ends != 0)
+                return at + static_cast<std::size_t>(std::countr_zero(ends));
+        }
+    });
+    return std::string_view(begin, length);
 }
 
 bool RowStore::Cursor::Next(Row& row) {
