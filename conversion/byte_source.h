@@ -12,6 +12,11 @@
 
 namespace vemox {
 
+// The size of the blocks that sources hand out: small enough that the blocks in flight between the
+// reading and the converting thread stay in the cores' caches (larger blocks measured slower), large
+// enough that handing them over costs nothing that counts. Progress and cancel go by these blocks.
+inline constexpr std::size_t kSourceBlockSize = std::size_t{256} << 10;
+
 // What was found in a block while its bytes were at hand (see ByteSource::CountLines).
 struct LineCount {
     bool counted = false;              // the fields below hold
@@ -72,7 +77,7 @@ public:
 // unchanged while the source lives. Nothing is copied.
 class MemorySource final : public ByteSource {
 public:
-    static constexpr std::size_t kDefaultBlockSize = std::size_t{1} << 20;
+    static constexpr std::size_t kDefaultBlockSize = kSourceBlockSize;
 
     explicit MemorySource(std::string_view bytes, std::size_t blockSize = kDefaultBlockSize)
         : m_bytes(bytes), m_blockSize(blockSize > 0 ? blockSize : kDefaultBlockSize) {}

@@ -18,7 +18,7 @@ class ReadAhead;
 
 class FileSource final : public ByteSource {
 public:
-    static constexpr std::size_t kBlockSize = std::size_t{1} << 20;
+    static constexpr std::size_t kBlockSize = kSourceBlockSize;
     // Files up to this many blocks are read without a thread.
     static constexpr std::size_t kBlocksWithoutThread = 4;
 
