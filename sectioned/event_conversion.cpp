@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <future>
+#include <system_error>
 #include <string>
 
 #include "sectioned/decimal_number.h"
@@ -11,6 +13,7 @@
 #include "sectioned/line_patterns.h"
 #include "sectioned/timeline.h"
 #include "sectioned/vexo_converter.h"
+#include "writer/observation_lines.h"
 #include "writer/observation_writer.h"
 
 namespace vemox {
@@ -58,6 +61,41 @@ void ComposeMarkTexts(const RowValues& values, const EventColumns& columns, Mark
     } else {
         texts.name.append(values.At(columns.aoiName)).append(" - ").append(values.At(columns.type));
         texts.media = values.At(columns.mediaName);
+    }
+}
+
+// Formats marks into observation lines; each thread that formats has one of its own.
+class MarkFormatter {
+public:
+    MarkFormatter(const ExportSection& events, const EventColumns& columns) : m_events(events), m_columns(columns) {}
+
+    void Format(const TimelineEntry* first, const TimelineEntry* last, ObservationLines& lines) {
+        lines.Clear();
+        for (const TimelineEntry* mark = first; mark != last; ++mark) {
+            CDorviVexoConverter::MapStoredRow(m_events.rows.RowAt(mark->RowOffset()), m_events.columnIds, m_values);
+            ComposeMarkTexts(m_values, m_columns, m_texts);
+            const std::to_chars_result digits = std::to_chars(m_time, m_time + sizeof m_time, mark->time);
+            const std::string_view time(m_time, static_cast<std::size_t>(digits.ptr - m_time));
+            lines.AddRow(time, m_texts.name, mark->IsStart() ? "Start" : "Stop", m_texts.media, m_texts.point);
+        }
+    }
+
+private:
+    const ExportSection& m_events;
+    const EventColumns& m_columns;
+    RowValues m_values;
+    MarkTexts m_texts;
+    char m_time[24];
+};
+
+// Runs `work` on a thread of its own, or here and now when no thread can be had.
+template <class Work>
+std::future<void> RunAside(Work work) {
+    try {
+        return std::async(std::launch::async, work);
+    } catch (const std::system_error&) {
+        work();
+        return {};
     }
 }
 
@@ -138,26 +176,28 @@ ConversionResult CDorviVexoConverter::ConvertEvents(Destination& destination) {
 
     if (m_context.CheckCancelled()) return ConversionResult::Cancelled;
     SortTimeline(timeline.begin(), timeline.end());
-    MarkTexts texts;
-    char timeText[24];
-    std::size_t written = 0;
-    // The marks go out in batches, one write each: a line per write would cost a system call per mark.
-    writer.BeginBatch();
-    for (const TimelineEntry& mark : timeline) {
-        if (++written % kMarksBetweenCancelChecks == 0) {
-            writer.EndBatch();
-            if (m_context.CheckCancelled()) return ConversionResult::Cancelled;
-            writer.BeginBatch();
-        }
-        MapStoredRow(m_event.rows.RowAt(mark.RowOffset()), m_event.columnIds, eventValues);
-        ComposeMarkTexts(eventValues, columns, texts);
-        const std::to_chars_result digits = std::to_chars(timeText, timeText + sizeof timeText, mark.time);
-        const std::string_view time(timeText, static_cast<std::size_t>(digits.ptr - timeText));
-        if (mark.IsStart())
-            writer.WriteStart(time, texts.name, texts.media, texts.point);
-        else
-            writer.WriteStop(time, texts.name, texts.media, texts.point);
+
+    // The marks go out in batches, one write each (a line per write would cost a system call per
+    // mark). Formatting is most of the work: this thread and a helper format a batch each, by turns,
+    // and the batches are written in order.
+    MarkFormatter mine(m_event, columns);
+    MarkFormatter helpers(m_event, columns);
+    ObservationLines myLines;
+    ObservationLines helperLines;
+    const TimelineEntry* next = timeline.begin();
+    const TimelineEntry* const end = timeline.end();
+    while (next != end) {
+        const TimelineEntry* const middle = next + std::min<std::ptrdiff_t>(kMarksBetweenCancelChecks, end - next);
+        const TimelineEntry* const last = middle + std::min<std::ptrdiff_t>(kMarksBetweenCancelChecks, end - middle);
+        std::future<void> helper;
+        if (middle != last) helper = RunAside([&] { helpers.Format(middle, last, helperLines); });
+        mine.Format(next, middle, myLines);
+        writer.WriteLines(myLines);
+        if (helper.valid()) helper.get();
+        if (middle != last) writer.WriteLines(helperLines);
         if (writer.HasFailed()) break;  // the disk is full or gone: no use writing on
+        next = last;
+        if (next != end && m_context.CheckCancelled()) return ConversionResult::Cancelled;
     }
     if (!writer.Close()) return m_context.Fail(ConversionResult::CannotCreateTarget, 0, writer.FailureReason());
     return ConversionResult::Converted;

@@ -56,26 +56,11 @@ bool CDorviObservationWriter::OpenFile(Destination& destination, std::string_vie
     return false;
 }
 
-void CDorviObservationWriter::BeginLine() { m_lineStart = m_out.size(); }
-
-void CDorviObservationWriter::EndLine() {
-    // Text-mode output: every LF that reaches the file is preceded by CR. Fields hardly ever hold one,
-    // so the line is searched once, and rebuilt only when it does.
-    const std::string_view line = std::string_view(m_out).substr(m_lineStart);
-    if (std::memchr(line.data(), '\n', line.size()) != nullptr) {
-        m_spare.clear();
-        for (const char byte : line) {
-            if (byte == '\n') m_spare += '\r';
-            m_spare += byte;
-        }
-        m_out.resize(m_lineStart);
-        m_out += m_spare;
-    }
-    m_out += "\r\n";
+void CDorviObservationWriter::LineAdded() {
     // A line outside a batch goes out at once; a batch when it is full (or ends).
-    if (!m_batching || m_out.size() >= kBatchBytes) {
-        Hand(m_out);
-        m_out.clear();
+    if (!m_batching || m_out.Size() >= kBatchBytes) {
+        Hand(m_out.Bytes());
+        m_out.Clear();
     }
 }
 
@@ -85,28 +70,30 @@ void CDorviObservationWriter::Hand(std::string_view bytes) {
 
 void CDorviObservationWriter::EndBatch() {
     m_batching = false;
-    if (IsOpen() && !m_out.empty()) Hand(m_out);
-    m_out.clear();
+    if (IsOpen() && !m_out.Empty()) Hand(m_out.Bytes());
+    m_out.Clear();
+}
+
+void CDorviObservationWriter::WriteLines(const ObservationLines& lines) {
+    if (!IsOpen()) return;
+    if (!m_out.Empty()) {
+        Hand(m_out.Bytes());
+        m_out.Clear();
+    }
+    if (!lines.Empty()) Hand(lines.Bytes());
 }
 
 void CDorviObservationWriter::WriteHeader(std::string_view first, std::string_view second) {
     if (!IsOpen()) return;
-    BeginLine();
-    m_out += first;
-    m_out += '\t';
-    m_out += second;
-    EndLine();
+    m_out.AddHeader(first, second);
+    LineAdded();
 }
 
 void CDorviObservationWriter::WriteRow(std::string_view field1, std::string_view field2, std::string_view field3,
                                        std::string_view field4, std::string_view field5) {
     if (!IsOpen()) return;
-    BeginLine();
-    for (const std::string_view field : {field1, field2, field3, field4, field5}) {
-        m_out += field;
-        m_out += '\t';
-    }
-    EndLine();
+    m_out.AddRow(field1, field2, field3, field4, field5);
+    LineAdded();
 }
 
 void CDorviObservationWriter::WriteStart(std::string_view field1, std::string_view field2, std::string_view field4,

@@ -12,6 +12,7 @@
 
 #include "conversion/conversion_context.h"
 #include "conversion/destination.h"
+#include "writer/observation_lines.h"
 
 namespace vemox {
 
@@ -46,6 +47,9 @@ public:
     // kBatchBytes at a time). Every line written inside the batch is in the file when EndBatch returns.
     void BeginBatch() { m_batching = true; }
     void EndBatch();
+    // Writes lines formatted apart (after any of its own still pending); every one is in the file when
+    // the call returns.
+    void WriteLines(const ObservationLines& lines);
 
     bool IsOpen() const { return m_file != nullptr; }
     // Closes the open file. Returns false when any write or close of this writer has failed, this
@@ -59,8 +63,7 @@ public:
     static constexpr std::size_t kBatchBytes = std::size_t{256} << 10;
 
 private:
-    void BeginLine();
-    void EndLine();
+    void LineAdded();
     void Hand(std::string_view bytes);
     void NoteFailure(std::string reason);
 
@@ -69,11 +72,7 @@ private:
     std::map<std::string, int, std::less<>> m_lastCounter;  // per composed name, the counter last used
     std::string m_name;      // the composed name of the file being opened, reused
     std::string m_fileName;  // with its counter and extension
-    // The lines not yet handed over (one, or a batch's), the latest from m_lineStart on; reused, so
-    // writing allocates nothing once warm.
-    std::string m_out;
-    std::size_t m_lineStart = 0;
-    std::string m_spare;  // a line whose fields hold an LF, while it is rebuilt
+    ObservationLines m_out;  // the lines not yet handed over: one, or a batch's
     bool m_batching = false;
     bool m_failed = false;
     std::string m_failureReason;
