@@ -29,6 +29,9 @@ public:
     ConversionContext& operator=(const ConversionContext&) = delete;
 
     ConversionObserver& Observer() const { return m_observer; }
+    // The token itself, for work on another thread, which may only look at it (CheckCancelled is for
+    // the converting thread).
+    const CancelToken& Cancel() const { return m_cancel; }
 
     // Notes where and why the conversion fails and returns `result`, so that a converter can write
     // `return context.Fail(...)`. A later call replaces the detail of an earlier one.

@@ -23,6 +23,9 @@ namespace {
 // token: a few milliseconds of work.
 constexpr std::size_t kMarksBetweenCancelChecks = 4096;
 
+// Event rows of fewer bytes than this are mapped by one thread: a helper would cost more than it saves.
+constexpr std::uint64_t kSplitEventsFrom = std::uint64_t{1} << 20;
+
 // Where the columns that the conversion reads stand in the "[Event]" column line, found once.
 struct EventColumns {
     explicit EventColumns(const std::vector<std::string>& ids)
@@ -88,6 +91,20 @@ private:
     char m_time[24];
 };
 
+// What mapping a part of the event rows found: the marks of its accepted rows, or where it stopped.
+struct MappedEvents {
+    GrowableBuffer<TimelineEntry> timeline;
+    // Converted; MalformedContent or CannotOpen at `badRow`; Cancelled.
+    ConversionResult result = ConversionResult::Converted;
+    RowStore::Row badRow;
+    std::string unreadable;  // why a number of `badRow` cannot be read; "" when the row itself did not map
+};
+
+// Maps the rows of `rows`: every row must map (a bad one ends the part), and accepted rows add two
+// marks each. May run on any thread: it only reads the rows and looks at the token.
+void MapEvents(RowStore::Cursor rows, const ExportSection& events, const EventColumns& columns,
+               const CancelToken& cancel, MappedEvents& mapped);
+
 // Runs `work` on a thread of its own, or here and now when no thread can be had.
 template <class Work>
 std::future<void> RunAside(Work work) {
@@ -112,6 +129,39 @@ std::string UnreadableNumber(std::size_t column, std::string_view columnId, std:
             return "event row: \"" + std::string(columnId) + "\" is 2^64 or more (found " + QuoteForDetail(text) + ")";
     }
     return {};
+}
+
+void MapEvents(RowStore::Cursor rows, const ExportSection& events, const EventColumns& columns,
+               const CancelToken& cancel, MappedEvents& mapped) {
+    const auto timestampInfo = events.columnInfos.find("RecordingTimestamp");
+    const bool timestampInMs = timestampInfo != events.columnInfos.end() && timestampInfo->second.unit == "ms";
+    RowValues values;
+    RowStore::Row row;
+    for (std::size_t count = 1; rows.Next(row); ++count) {
+        if (count % kMarksBetweenCancelChecks == 0 && cancel.IsCancelled()) {
+            mapped.result = ConversionResult::Cancelled;
+            return;
+        }
+        mapped.result = CDorviVexoConverter::MapStoredRow(row.text, events.columnIds, values);
+        if (mapped.result != ConversionResult::Converted) {
+            mapped.badRow = row;
+            return;
+        }
+        if (!IsAccepted(values, columns)) continue;
+        std::uint64_t start = 0;
+        std::uint64_t duration = 0;
+        mapped.unreadable = UnreadableNumber(columns.timestamp, "RecordingTimestamp", values.At(columns.timestamp), start);
+        if (mapped.unreadable.empty())
+            mapped.unreadable = UnreadableNumber(columns.duration, "Duration", values.At(columns.duration), duration);
+        if (!mapped.unreadable.empty()) {
+            mapped.result = ConversionResult::MalformedContent;
+            mapped.badRow = row;
+            return;
+        }
+        if (!timestampInMs) start /= 1000;
+        mapped.timeline.PushBack(TimelineEntry::Start(start, row.offset));
+        mapped.timeline.PushBack(TimelineEntry::Stop(start + duration, row.offset));
+    }
 }
 
 }  // namespace
@@ -149,30 +199,30 @@ ConversionResult CDorviVexoConverter::ConvertEvents(Destination& destination) {
     writer.WriteOpening(recordingDate, startTime);
 
     // Every row is mapped (a bad one fails the file before any mark is written); accepted rows add
-    // two marks each.
+    // two marks each. A large section is mapped in two halves at once, the second by a helper; the
+    // first failure in file order is the one reported.
     const EventColumns columns(m_event.columnIds);
-    const auto timestampInfo = m_event.columnInfos.find("RecordingTimestamp");
-    const bool timestampInMs = timestampInfo != m_event.columnInfos.end() && timestampInfo->second.unit == "ms";
-    GrowableBuffer<TimelineEntry> timeline;
-    RowValues eventValues;
-    RowStore::Cursor rows = m_event.rows.Rows();
-    RowStore::Row row;
-    for (std::size_t mapped = 1; rows.Next(row); ++mapped) {
-        if (mapped % kMarksBetweenCancelChecks == 0 && m_context.CheckCancelled()) return ConversionResult::Cancelled;
-        result = MapStoredRow(row.text, m_event.columnIds, eventValues);
-        if (result != ConversionResult::Converted) return FailRow(result, m_event, row, "event row");
-        if (!IsAccepted(eventValues, columns)) continue;
-        std::uint64_t start = 0;
-        std::uint64_t duration = 0;
-        std::string unreadable =
-            UnreadableNumber(columns.timestamp, "RecordingTimestamp", eventValues.At(columns.timestamp), start);
-        if (unreadable.empty())
-            unreadable = UnreadableNumber(columns.duration, "Duration", eventValues.At(columns.duration), duration);
-        if (!unreadable.empty()) return m_context.Fail(ConversionResult::MalformedContent, row.line, std::move(unreadable));
-        if (!timestampInMs) start /= 1000;
-        timeline.PushBack(TimelineEntry::Start(start, row.offset));
-        timeline.PushBack(TimelineEntry::Stop(start + duration, row.offset));
+    const RowStore& rows = m_event.rows;
+    const std::uint64_t split = rows.Bytes() < kSplitEventsFrom ? rows.Bytes() : rows.RowStartAtOrAfter(rows.Bytes() / 2);
+    MappedEvents first;
+    MappedEvents second;
+    {
+        std::future<void> helper;
+        if (split < rows.Bytes()) {
+            helper = RunAside([&] { MapEvents(rows.Rows(split, rows.Bytes()), m_event, columns, m_context.Cancel(), second); });
+        }
+        MapEvents(rows.Rows(0, split), m_event, columns, m_context.Cancel(), first);
+        if (helper.valid()) helper.get();
     }
+    for (MappedEvents* part : {&first, &second}) {
+        if (part->result == ConversionResult::Cancelled || m_context.CheckCancelled()) return ConversionResult::Cancelled;
+        if (part->result == ConversionResult::Converted) continue;
+        if (part->unreadable.empty()) return FailRow(part->result, m_event, part->badRow, "event row");
+        return m_context.Fail(part->result, part->badRow.line, std::move(part->unreadable));
+    }
+    GrowableBuffer<TimelineEntry>& timeline = first.timeline;
+    timeline.Append(second.timeline.Data(), second.timeline.Size());
+    second.timeline.Release();
 
     if (m_context.CheckCancelled()) return ConversionResult::Cancelled;
     SortTimeline(timeline.begin(), timeline.end());
@@ -180,21 +230,26 @@ ConversionResult CDorviVexoConverter::ConvertEvents(Destination& destination) {
     // The marks go out in batches, one write each (a line per write would cost a system call per
     // mark). Formatting is most of the work: this thread and a helper format a batch each, by turns,
     // and the batches are written in order.
-    MarkFormatter mine(m_event, columns);
-    MarkFormatter helpers(m_event, columns);
-    ObservationLines myLines;
-    ObservationLines helperLines;
+    // Each side's state on cache lines of its own: shared lines would pass between the cores on every
+    // mark.
+    struct alignas(128) Side {
+        Side(const ExportSection& events, const EventColumns& columns) : formatter(events, columns) {}
+        MarkFormatter formatter;
+        ObservationLines lines;
+    };
+    Side mine(m_event, columns);
+    Side helpers(m_event, columns);
     const TimelineEntry* next = timeline.begin();
     const TimelineEntry* const end = timeline.end();
     while (next != end) {
         const TimelineEntry* const middle = next + std::min<std::ptrdiff_t>(kMarksBetweenCancelChecks, end - next);
         const TimelineEntry* const last = middle + std::min<std::ptrdiff_t>(kMarksBetweenCancelChecks, end - middle);
         std::future<void> helper;
-        if (middle != last) helper = RunAside([&] { helpers.Format(middle, last, helperLines); });
-        mine.Format(next, middle, myLines);
-        writer.WriteLines(myLines);
+        if (middle != last) helper = RunAside([&] { helpers.formatter.Format(middle, last, helpers.lines); });
+        mine.formatter.Format(next, middle, mine.lines);
+        writer.WriteLines(mine.lines);
         if (helper.valid()) helper.get();
-        if (middle != last) writer.WriteLines(helperLines);
+        if (middle != last) writer.WriteLines(helpers.lines);
         if (writer.HasFailed()) break;  // the disk is full or gone: no use writing on
         next = last;
         if (next != end && m_context.CheckCancelled()) return ConversionResult::Cancelled;

@@ -47,6 +47,14 @@ public:
         m_size += count;
     }
 
+    // Empties the buffer and gives its memory back.
+    void Release() {
+        std::free(m_data);
+        m_data = nullptr;
+        m_size = 0;
+        m_capacity = 0;
+    }
+
     // Makes sure that `count` values past the end are allocated and zero, without counting them: code
     // that reads ahead in fixed-size chunks may then load past the last value.
     void ZeroTail(std::size_t count) {

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/conversions.h"
@@ -242,6 +244,53 @@ TEST(VexoEvents, BadEventRowsLeaveOnlyTheFirstTwoLines) {
         EXPECT_EQ(outcome.OnlyFile(), OpeningLines()) << c.detail;
         EXPECT_EQ(DetailLines(outcome), std::vector<std::uint64_t>{c.line}) << c.detail;
         EXPECT_EQ(outcome.LastDetail(), c.detail);
+    }
+}
+
+// A large "[Event]" section is mapped in two parts at once. Its marks are those of its rows in time
+// order, ties in row order, as of a small one; a bad row in either part fails the file with its line,
+// and of two bad rows the first in the file is the one reported.
+TEST(VexoEvents, LargeSectionsMapInPartsAsAWhole) {
+    constexpr int kRows = 60000;  // some 1.5 MB of rows
+    std::vector<std::string> rows;
+    std::vector<std::pair<int, std::string>> marks;  // in the order added: each row's start, then its stop
+    for (int i = 0; i < kRows; ++i) {
+        const int time = (i * 7919) % 50000;
+        const std::string aoi = "A" + std::to_string(i % 50);
+        rows.push_back(std::to_string(time) + "\t" + std::to_string(i % 40) + "\tAOI\tVisit\t" + aoi + "\tM\t\t");
+        marks.emplace_back(time, Start(std::to_string(time), aoi + " - Visit", "M"));
+        marks.emplace_back(time + i % 40, Stop(std::to_string(time + i % 40), aoi + " - Visit", "M"));
+    }
+    std::stable_sort(marks.begin(), marks.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::string expected;
+    for (const auto& mark : marks) expected += mark.second;
+    const Outcome good = ConvertVexo(std::string(kVexoHeader) + RecordingPart() + EventPart(rows, "ms"));
+    ASSERT_EQ(good.result, ConversionResult::Converted) << good.LastDetail();
+    EXPECT_TRUE(MarksOf(good) == expected);
+
+    struct Case {
+        std::vector<int> bad;  // rows made bad: a field short, or an unreadable time, by turns
+        int reported;
+        std::string detail;
+    };
+    const std::string shortRow = "event row has 7 fields; the \"[Event]\" column line names 8";
+    const std::string badTime = "event row: \"RecordingTimestamp\" is not a number (found \"x\")";
+    const Case cases[] = {
+        {{100}, 100, shortRow},
+        {{kRows - 1}, kRows - 1, shortRow},
+        {{kRows / 2 + 10, kRows - 5}, kRows / 2 + 10, shortRow},
+        {{200, kRows - 5}, 200, shortRow},
+        {{kRows - 300, 3}, 3, badTime},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> withBad = rows;
+        for (std::size_t k = 0; k < c.bad.size(); ++k)
+            withBad[static_cast<std::size_t>(c.bad[k])] = k % 2 == 0 ? "1\t1\tAOI\tVisit\tA\tM\t" : "x\t1\tAOI\tVisit\tA\tM\t\t";
+        const Outcome outcome = ConvertVexo(ExportWithEvents(withBad));
+        EXPECT_EQ(outcome.result, ConversionResult::MalformedContent) << c.reported;
+        EXPECT_EQ(outcome.OnlyFile(), OpeningLines()) << c.reported;
+        EXPECT_EQ(DetailLines(outcome), std::vector<std::uint64_t>{kFirstEventLine + static_cast<std::uint64_t>(c.reported)});
+        EXPECT_EQ(outcome.LastDetail(), c.detail) << c.reported;
     }
 }
 
