@@ -75,6 +75,9 @@ public:
     void Format(const TimelineEntry* first, const TimelineEntry* last, ObservationLines& lines) {
         lines.Clear();
         for (const TimelineEntry* mark = first; mark != last; ++mark) {
+            // Marks in time order reach their rows out of order: the row a few marks ahead is fetched
+            // while this one is formatted.
+            if (last - mark > kPrefetchAhead) m_events.rows.Prefetch((mark + kPrefetchAhead)->RowOffset());
             CDorviVexoConverter::MapStoredRow(m_events.rows.RowAt(mark->RowOffset()), m_events.columnIds, m_values);
             ComposeMarkTexts(m_values, m_columns, m_texts);
             const std::to_chars_result digits = std::to_chars(m_time, m_time + sizeof m_time, mark->time);
@@ -88,6 +91,7 @@ private:
     const EventColumns& m_columns;
     RowValues m_values;
     MarkTexts m_texts;
+    static constexpr std::ptrdiff_t kPrefetchAhead = 8;
     char m_time[24];
 };
 

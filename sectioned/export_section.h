@@ -77,6 +77,14 @@ public:
     std::uint64_t RowStartAtOrAfter(std::uint64_t offset) const;
     // The kept row that starts at `offset`.
     std::string_view RowAt(std::uint64_t offset) const;
+    // Asks the processor to fetch the start of that row into its cache.
+    void Prefetch(std::uint64_t offset) const {
+#if defined(__GNUC__) || defined(__clang__)
+        __builtin_prefetch(m_bytes.Data() + offset);
+#else
+        static_cast<void>(offset);
+#endif
+    }
 
 private:
     // Rows from consecutive source lines form a run, so that one line number per run suffices.
