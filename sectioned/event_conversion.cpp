@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <charconv>
 #include <future>
-#include <system_error>
 #include <string>
 
+#include "conversion/run_aside.h"
 #include "sectioned/decimal_number.h"
 #include "sectioned/growable_buffer.h"
 #include "sectioned/line_patterns.h"
@@ -108,17 +108,6 @@ struct MappedEvents {
 // marks each. May run on any thread: it only reads the rows and looks at the token.
 void MapEvents(RowStore::Cursor rows, const ExportSection& events, const EventColumns& columns,
                const CancelToken& cancel, MappedEvents& mapped);
-
-// Runs `work` on a thread of its own, or here and now when no thread can be had.
-template <class Work>
-std::future<void> RunAside(Work work) {
-    try {
-        return std::async(std::launch::async, work);
-    } catch (const std::system_error&) {
-        work();
-        return {};
-    }
-}
 
 // Why a time text cannot be read, or "" when it can.
 std::string UnreadableNumber(std::size_t column, std::string_view columnId, std::string_view text,

@@ -11,10 +11,11 @@ namespace {
 
 // Marks as the event conversion adds them (row by row, "Start" before "Stop"), with times in a few
 // sorted runs (one per recording), many equal times and, now and then, times far beyond 32 bits: the
-// sort must give ascending times with ties in the order of adding, short timeline or long.
+// sort must give ascending times with ties in the order of adding, short timeline or long (sorted by
+// one thread or two).
 TEST(TimelineTest, SortsByTimeKeepingTheOrderOfAddingAtEqualTimes) {
     std::mt19937_64 random(3);
-    for (const std::size_t rows : {0, 1, 7, 2047, 2048, 3000, 50000}) {
+    for (const std::size_t rows : {0, 1, 7, 2047, 2048, 3000, 50000, 150000}) {
         std::vector<TimelineEntry> marks;
         std::uint64_t clock = 0;
         for (std::size_t row = 0; row < rows; ++row) {
