@@ -102,6 +102,7 @@ bool LineReader::ReadLine(std::string_view& line) {
                 if (length > 0 && m_data[lineEnd - 1] == '\r') --length;
                 line = std::string_view(m_data + m_begin, length);
                 m_begin = lineEnd + 1;
+                PrefetchAhead(lineEnd);
                 ++m_lineNumber;
                 return true;
             }

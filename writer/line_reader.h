@@ -65,6 +65,16 @@ public:
 private:
     // Takes the next block, keeping the unconsumed bytes in front of it. False when no byte came.
     bool Refill();
+    // Asks for the bytes some 512 to 1024 past `from` to be fetched into cache: the block was read by
+    // the other core, and fetching its lines before they are needed hides most of the wait for them.
+    // (Asking again for a line already asked for costs less than keeping track, measured.)
+    void PrefetchAhead(std::size_t from) const {
+#if defined(__GNUC__) || defined(__clang__)
+        for (std::size_t ahead = 512; ahead < 1024 && from + ahead < m_end; ahead += 64) __builtin_prefetch(m_data + from + ahead);
+#else
+        static_cast<void>(from);
+#endif
+    }
     // Where the first LF at or after `from` is in m_data, or kNoLineEnd.
     std::size_t FindLineEnd(std::size_t from);
     static constexpr std::size_t kNoLineEnd = static_cast<std::size_t>(-1);
