@@ -77,6 +77,11 @@ struct PortableScan {
     }
     static std::size_t CountTabs(const char* data) { return Popcount(Mask(data, '\t')); }
     static std::size_t Popcount(std::uint64_t bits) { return static_cast<std::size_t>(std::popcount(bits)); }
+    // `bits` without its lowest `count` set bits (fewer than it has).
+    static std::uint64_t DropLowest(std::uint64_t bits, std::size_t count) {
+        for (; count > 0; --count) bits &= bits - 1;
+        return bits;
+    }
 };
 
 #if VEMOX_SCAN_X86_64
@@ -115,6 +120,7 @@ struct Sse2Scan {
         return static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) + static_cast<std::size_t>(_mm_extract_epi16(sums, 4));
     }
     static std::size_t Popcount(std::uint64_t bits) { return static_cast<std::size_t>(std::popcount(bits)); }
+    static std::uint64_t DropLowest(std::uint64_t bits, std::size_t count) { return PortableScan::DropLowest(bits, count); }
 };
 #endif
 
@@ -145,6 +151,11 @@ struct Avx2Scan {
     [[VEMOX_TARGET_AVX2]] static std::size_t Popcount(std::uint64_t bits) {
         return static_cast<std::size_t>(__builtin_popcountll(bits));
     }
+    // Bit by bit: PDEP is slow on some processors of this level.
+    [[VEMOX_TARGET_AVX2]] static std::uint64_t DropLowest(std::uint64_t bits, std::size_t count) {
+        for (; count > 0; --count) bits &= bits - 1;
+        return bits;
+    }
 };
 
 struct Avx512Scan {
@@ -163,6 +174,10 @@ struct Avx512Scan {
     [[VEMOX_TARGET_AVX512]] static std::size_t CountTabs(const char* data) { return Popcount(Mask(data, '\t')); }
     [[VEMOX_TARGET_AVX512]] static std::size_t Popcount(std::uint64_t bits) {
         return static_cast<std::size_t>(__builtin_popcountll(bits));
+    }
+    // Every processor with AVX-512BW does PDEP in a few cycles: the bit to keep from is found at once.
+    [[VEMOX_TARGET_AVX512]] static std::uint64_t DropLowest(std::uint64_t bits, std::size_t count) {
+        return bits & ~(_pdep_u64(std::uint64_t{1} << count, bits) - 1);
     }
 };
 #endif

@@ -91,7 +91,7 @@ private:
                 if (count == 1) return TakeLowestTab();
                 const std::size_t inChunk = Scan::Popcount(m_mask);
                 if (count <= inChunk) {
-                    for (; count > 1; --count) m_mask &= m_mask - 1;
+                    m_mask = Scan::DropLowest(m_mask, count - 1);
                     return TakeLowestTab();
                 }
                 count -= inChunk;

@@ -47,7 +47,7 @@ protected:
 };
 TYPED_TEST_SUITE(KernelTest, Kernels);
 
-// Masks of every byte sought, of white space, and tab counts, against byte-by-byte answers.
+// Masks of every byte sought, of white space, tab counts and bit picking, against plain answers.
 TYPED_TEST(KernelTest, MasksMarkExactlyTheBytesSought) {
     using Scan = TypeParam;
     std::mt19937 random(7);
@@ -68,6 +68,10 @@ TYPED_TEST(KernelTest, MasksMarkExactlyTheBytesSought) {
         ASSERT_EQ(Scan::SpaceMask(chunk), spaces);
         const std::uint64_t bits = (std::uint64_t{random()} << 32) ^ random();
         ASSERT_EQ(Scan::Popcount(bits), static_cast<std::size_t>(std::popcount(bits)));
+        const std::size_t drop = bits == 0 ? 0 : random() % static_cast<std::size_t>(std::popcount(bits));
+        std::uint64_t dropped = bits;
+        for (std::size_t i = 0; i < drop; ++i) dropped &= dropped - 1;
+        ASSERT_EQ(Scan::DropLowest(bits, drop), dropped);
     }
 }
 
