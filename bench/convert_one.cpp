@@ -5,14 +5,19 @@
 //
 // Prints the outcome name (and the failure detail, if any), then the CPU time of the converting thread
 // alone and of the whole process (the difference is the reading ahead), and exits with the outcome code.
+// With VEMOX_SIMD naming a scan level that this processor cannot run, it says "skipped: ..." and
+// converts nothing (exit 0), so that a test forcing that level counts as skipped.
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include <sys/resource.h>
 
+#include "conversion/scan_level.h"
 #include "engine/engine.h"
 
 namespace {
@@ -40,6 +45,13 @@ int main(int argc, char** argv) {
         std::fputs("vemox-bench-convert: the source must end in .tsv or .vexo\n", stderr);
         return 2;
     }
+    if (const char* asked = std::getenv("VEMOX_SIMD")) {
+        const std::optional<ScanLevel> level = ScanLevelNamed(asked);
+        if (!level || !ScanLevelOffered(*level)) {
+            std::printf("skipped: this processor or build lacks the scan level \"%s\"\n", asked);
+            return 0;
+        }
+    }
     DetailObserver observer;
     FolderDestination destination(argv[2]);
     const ConversionResult result =
@@ -54,6 +66,7 @@ int main(int argc, char** argv) {
     rusage process{};
     getrusage(RUSAGE_THREAD, &thread);
     getrusage(RUSAGE_SELF, &process);
-    std::printf("cpu: converting thread %.3f s, process %.3f s\n", seconds(thread), seconds(process));
+    std::printf("cpu: converting thread %.3f s, process %.3f s; scan level %.*s\n", seconds(thread), seconds(process),
+                static_cast<int>(ScanLevelName(ActiveScanLevel()).size()), ScanLevelName(ActiveScanLevel()).data());
     return ToCode(result);
 }

@@ -36,6 +36,10 @@ execute_process(COMMAND "${CONVERTER}" "${source}" "${output}" RESULT_VARIABLE c
 if(NOT converted EQUAL 0)
   message(FATAL_ERROR "converting ${source} gave ${converted}: ${said}")
 endif()
+if(said MATCHES "^skipped: ")
+  message("${said}")
+  return()
+endif()
 
 # One line per output file, name and content digest, in name order; then the digest of those lines.
 file(GLOB names LIST_DIRECTORIES false RELATIVE "${output}" "${output}/*")
