@@ -3,10 +3,12 @@
 // time order.
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <future>
 #include <string>
 
+#include "conversion/byte_scan.h"
 #include "conversion/run_aside.h"
 #include "sectioned/decimal_number.h"
 #include "sectioned/growable_buffer.h"
@@ -41,7 +43,44 @@ struct EventColumns {
     std::size_t category, type, timestamp, duration, aoiName, mediaName, pointX, pointY;
 };
 
-bool IsAccepted(const RowValues& values, const EventColumns& columns) {
+// The fields of a stored row that ends within its first chunk, found from its tab mask alone: no list of
+// fields is built. Event rows are mostly that short.
+template <class Scan>
+class ChunkRow {
+public:
+    // False when the row at `row` (from a RowStore) goes on past its first chunk.
+    bool Load(const char* row) {
+        const std::uint64_t ends = Scan::Mask(row, '\n');
+        if (ends == 0) return false;
+        m_row = row;
+        m_size = static_cast<std::size_t>(std::countr_zero(ends));
+        m_tabs = Scan::Mask(row, '\t') & ((std::uint64_t{1} << m_size) - 1);
+        m_fields = Scan::Popcount(m_tabs) + 1;
+        return true;
+    }
+    std::string_view Text() const { return {m_row, m_size}; }
+    std::size_t Size() const { return m_fields; }
+    // Field `column`; empty for a column the row does not have (RowValues::kNoColumn included).
+    std::string_view At(std::size_t column) const {
+        if (column >= m_fields) return {};
+        const std::size_t start = column == 0 ? 0 : TabAt(column - 1) + 1;
+        const std::size_t end = column + 1 == m_fields ? m_size : TabAt(column);
+        return {m_row + start, end - start};
+    }
+
+private:
+    std::size_t TabAt(std::size_t index) const {
+        return static_cast<std::size_t>(std::countr_zero(Scan::DropLowest(m_tabs, index)));
+    }
+
+    const char* m_row = nullptr;
+    std::size_t m_size = 0;
+    std::uint64_t m_tabs = 0;
+    std::size_t m_fields = 0;
+};
+
+template <class Values>
+bool IsAccepted(const Values& values, const EventColumns& columns) {
     const std::string_view category = values.At(columns.category);
     return category == "AOI" || (category == "EyeMovement" && values.At(columns.type) == "Fixation");
 }
@@ -53,7 +92,8 @@ struct MarkTexts {
     std::string point;
 };
 
-void ComposeMarkTexts(const RowValues& values, const EventColumns& columns, MarkTexts& texts) {
+template <class Values>
+void ComposeMarkTexts(const Values& values, const EventColumns& columns, MarkTexts& texts) {
     const std::string_view category = values.At(columns.category);
     texts.name.clear();
     texts.point.clear();
@@ -74,19 +114,30 @@ public:
 
     void Format(const TimelineEntry* first, const TimelineEntry* last, ObservationLines& lines) {
         lines.Clear();
+        DispatchScan([&](auto scan) { FormatWith<decltype(scan)>(first, last, lines); });
+    }
+
+private:
+    template <class Scan>
+    void FormatWith(const TimelineEntry* first, const TimelineEntry* last, ObservationLines& lines) {
+        ChunkRow<Scan> row;
         for (const TimelineEntry* mark = first; mark != last; ++mark) {
             // Marks in time order reach their rows out of order: the row a few marks ahead is fetched
             // while this one is formatted.
             if (last - mark > kPrefetchAhead) m_events.rows.Prefetch((mark + kPrefetchAhead)->RowOffset());
-            CDorviVexoConverter::MapStoredRow(m_events.rows.RowAt(mark->RowOffset()), m_events.columnIds, m_values);
-            ComposeMarkTexts(m_values, m_columns, m_texts);
+            // The rows were checked when they were mapped: here they only give their fields.
+            if (row.Load(m_events.rows.RowBytes(mark->RowOffset()))) {
+                ComposeMarkTexts(row, m_columns, m_texts);
+            } else {
+                CDorviVexoConverter::MapStoredRow(m_events.rows.RowAt(mark->RowOffset()), m_events.columnIds, m_values);
+                ComposeMarkTexts(m_values, m_columns, m_texts);
+            }
             const std::to_chars_result digits = std::to_chars(m_time, m_time + sizeof m_time, mark->time);
             const std::string_view time(m_time, static_cast<std::size_t>(digits.ptr - m_time));
             lines.AddRow(time, m_texts.name, mark->IsStart() ? "Start" : "Stop", m_texts.media, m_texts.point);
         }
     }
 
-private:
     const ExportSection& m_events;
     const EventColumns& m_columns;
     RowValues m_values;
@@ -124,10 +175,33 @@ std::string UnreadableNumber(std::size_t column, std::string_view columnId, std:
     return {};
 }
 
-void MapEvents(RowStore::Cursor rows, const ExportSection& events, const EventColumns& columns,
-               const CancelToken& cancel, MappedEvents& mapped) {
+// The marks of one accepted row, whose fields `values` gives; false (with the reason noted) when a
+// time cannot be read.
+template <class Values>
+bool AddMarks(const Values& values, const EventColumns& columns, bool timestampInMs, const RowStore::Row& row,
+              MappedEvents& mapped) {
+    std::uint64_t start = 0;
+    std::uint64_t duration = 0;
+    mapped.unreadable = UnreadableNumber(columns.timestamp, "RecordingTimestamp", values.At(columns.timestamp), start);
+    if (mapped.unreadable.empty())
+        mapped.unreadable = UnreadableNumber(columns.duration, "Duration", values.At(columns.duration), duration);
+    if (!mapped.unreadable.empty()) {
+        mapped.result = ConversionResult::MalformedContent;
+        mapped.badRow = row;
+        return false;
+    }
+    if (!timestampInMs) start /= 1000;
+    mapped.timeline.PushBack(TimelineEntry::Start(start, row.offset));
+    mapped.timeline.PushBack(TimelineEntry::Stop(start + duration, row.offset));
+    return true;
+}
+
+template <class Scan>
+void MapEventsWith(RowStore::Cursor rows, const ExportSection& events, const EventColumns& columns,
+                   const CancelToken& cancel, MappedEvents& mapped) {
     const auto timestampInfo = events.columnInfos.find("RecordingTimestamp");
     const bool timestampInMs = timestampInfo != events.columnInfos.end() && timestampInfo->second.unit == "ms";
+    ChunkRow<Scan> chunkRow;
     RowValues values;
     RowStore::Row row;
     for (std::size_t count = 1; rows.Next(row); ++count) {
@@ -135,26 +209,25 @@ void MapEvents(RowStore::Cursor rows, const ExportSection& events, const EventCo
             mapped.result = ConversionResult::Cancelled;
             return;
         }
+        // A short row with the right number of fields maps from its tab mask; any other goes through
+        // MapRow, which also says what is wrong with it.
+        if (!row.text.empty() && chunkRow.Load(events.rows.RowBytes(row.offset)) &&
+            chunkRow.Size() == events.columnIds.size()) {
+            if (IsAccepted(chunkRow, columns) && !AddMarks(chunkRow, columns, timestampInMs, row, mapped)) return;
+            continue;
+        }
         mapped.result = CDorviVexoConverter::MapStoredRow(row.text, events.columnIds, values);
         if (mapped.result != ConversionResult::Converted) {
             mapped.badRow = row;
             return;
         }
-        if (!IsAccepted(values, columns)) continue;
-        std::uint64_t start = 0;
-        std::uint64_t duration = 0;
-        mapped.unreadable = UnreadableNumber(columns.timestamp, "RecordingTimestamp", values.At(columns.timestamp), start);
-        if (mapped.unreadable.empty())
-            mapped.unreadable = UnreadableNumber(columns.duration, "Duration", values.At(columns.duration), duration);
-        if (!mapped.unreadable.empty()) {
-            mapped.result = ConversionResult::MalformedContent;
-            mapped.badRow = row;
-            return;
-        }
-        if (!timestampInMs) start /= 1000;
-        mapped.timeline.PushBack(TimelineEntry::Start(start, row.offset));
-        mapped.timeline.PushBack(TimelineEntry::Stop(start + duration, row.offset));
+        if (IsAccepted(values, columns) && !AddMarks(values, columns, timestampInMs, row, mapped)) return;
     }
+}
+
+void MapEvents(RowStore::Cursor rows, const ExportSection& events, const EventColumns& columns,
+               const CancelToken& cancel, MappedEvents& mapped) {
+    DispatchScan([&](auto scan) { MapEventsWith<decltype(scan)>(rows, events, columns, cancel, mapped); });
 }
 
 }  // namespace

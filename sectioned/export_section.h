@@ -77,6 +77,9 @@ public:
     std::uint64_t RowStartAtOrAfter(std::uint64_t offset) const;
     // The kept row that starts at `offset`.
     std::string_view RowAt(std::uint64_t offset) const;
+    // The bytes of the kept row that starts at `offset`: the row, its LF, then at least kReadablePastRow
+    // readable bytes.
+    const char* RowBytes(std::uint64_t offset) const { return m_bytes.Data() + offset; }
     // Asks the processor to fetch the start of that row into its cache.
     void Prefetch(std::uint64_t offset) const {
 #if defined(__GNUC__) || defined(__clang__)

@@ -256,7 +256,8 @@ TEST(VexoEvents, LargeSectionsMapInPartsAsAWhole) {
     std::vector<std::pair<int, std::string>> marks;  // in the order added: each row's start, then its stop
     for (int i = 0; i < kRows; ++i) {
         const int time = (i * 7919) % 50000;
-        const std::string aoi = "A" + std::to_string(i % 50);
+        // Rows of one chunk and longer ones, which are read another way.
+        const std::string aoi = "A" + std::to_string(i % 50) + (i % 7 == 0 ? std::string(70, 'x') : "");
         rows.push_back(std::to_string(time) + "\t" + std::to_string(i % 40) + "\tAOI\tVisit\t" + aoi + "\tM\t\t");
         marks.emplace_back(time, Start(std::to_string(time), aoi + " - Visit", "M"));
         marks.emplace_back(time + i % 40, Stop(std::to_string(time + i % 40), aoi + " - Visit", "M"));
