@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "conversion/scan_level.h"
 #include "conversion/text_bytes.h"
@@ -224,12 +225,13 @@ template <class Body>
 
 }  // namespace scan_detail
 
-// Calls `body(kernel)` with the kernel of the process's level; `body` is a generic callable whose
-// parameter's type is the kernel, e.g. [&](auto scan) { return Walk<decltype(scan)>(...); }. Each level
-// gets its own compiled copy of everything `body` calls.
+// Calls `body(kernel)` with the kernel of `level`, which must be offered (ScanLevelOffered); `body` is
+// a generic callable whose parameter's type is the kernel, e.g.
+// [&](auto scan) { return Walk<decltype(scan)>(...); }. Each level gets its own compiled copy of
+// everything `body` calls.
 template <class Body>
-decltype(auto) DispatchScan(Body&& body) {
-    switch (ActiveScanLevel()) {
+decltype(auto) ScanAt(ScanLevel level, Body&& body) {
+    switch (level) {
 #if VEMOX_SCAN_DISPATCH
         case ScanLevel::Avx512:
             return scan_detail::RunAvx512(body);
@@ -243,6 +245,12 @@ decltype(auto) DispatchScan(Body&& body) {
         default:
             return scan_detail::Run<PortableScan>(body);
     }
+}
+
+// ScanAt the level of the process: what every scan of the converters goes through.
+template <class Body>
+decltype(auto) DispatchScan(Body&& body) {
+    return ScanAt(ActiveScanLevel(), std::forward<Body>(body));
 }
 
 }  // namespace vemox

@@ -15,14 +15,12 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "bench/generator/text_sink.h"
 #include "bench/generator/tsv_export.h"
+#include "conversion/byte_scan.h"
 #include "conversion/file_source.h"
 #include "writer/line_reader.h"
 
@@ -87,25 +85,42 @@ void BM_LineEnds_Memchr(benchmark::State& state) {
 }
 BENCHMARK(BM_LineEnds_Memchr);
 
-#if defined(__SSE2__)
-// Line ends counted 16 bytes at a time, as `wc -l` does: the floor of one pass over the bytes.
-void BM_LineEnds_Count_Sse2(benchmark::State& state) {
+// Runs `body(kernel)` at the level given as the benchmark's argument, or skips it where the processor
+// lacks that level.
+template <class Body>
+bool AtLevel(benchmark::State& state, Body&& body) {
+    const auto level = static_cast<vemox::ScanLevel>(state.range(0));
+    if (!vemox::ScanLevelOffered(level)) {
+        state.SkipWithError("this processor lacks the level");
+        return false;
+    }
+    state.SetLabel(std::string(vemox::ScanLevelName(level)));
+    vemox::ScanAt(level, std::forward<Body>(body));
+    return true;
+}
+
+// One benchmark per scan level.
+void EveryLevel(benchmark::internal::Benchmark* benchmark) {
+    for (const vemox::ScanLevel level : vemox::kScanLevels) benchmark->Arg(static_cast<int>(level));
+}
+
+template <class Scan>
+std::size_t CountLineEnds(std::string_view bytes) {
+    std::size_t lines = 0;
+    for (std::size_t chunk = 0; chunk < bytes.size(); chunk += vemox::kScanChunk)
+        lines += Scan::Popcount(vemox::ByteMaskAt<Scan>(bytes.data(), bytes.size(), chunk, '\n'));
+    return lines;
+}
+
+// Line ends counted 64 bytes at a time, as `wc -l` does: the floor of one pass over the bytes.
+void BM_LineEnds_Count(benchmark::State& state) {
     const std::string_view body = Body();
     for (auto _ : state) {
-        std::size_t lines = 0;
-        const __m128i lf = _mm_set1_epi8('\n');
-        std::size_t i = 0;
-        for (; i + 16 <= body.size(); i += 16) {
-            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(body.data() + i));
-            lines += static_cast<std::size_t>(std::popcount(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, lf)))));
-        }
-        for (; i < body.size(); ++i) lines += body[i] == '\n';
-        benchmark::DoNotOptimize(lines);
+        if (!AtLevel(state, [&](auto scan) { benchmark::DoNotOptimize(CountLineEnds<decltype(scan)>(body)); })) break;
     }
     SetBytes(state, body.size());
 }
-BENCHMARK(BM_LineEnds_Count_Sse2);
-#endif
+BENCHMARK(BM_LineEnds_Count)->Apply(EveryLevel);
 
 // Every field of every row, byte by byte: the straightforward split.
 void BM_Fields_ByteLoop(benchmark::State& state) {
@@ -163,38 +178,18 @@ void BM_Fields_MemchrPerTab(benchmark::State& state) {
 }
 BENCHMARK(BM_Fields_MemchrPerTab);
 
-#if defined(__SSE2__)
 // The AOI-hit fields of every row from bit masks of tabs and line ends, 64 bytes at a time: skip whole
 // blocks of fields by counting their tabs, and look at single tabs only near the columns that matter.
-void BM_AoiHits_TabMasks_Sse2(benchmark::State& state) {
-    const std::string& text = TsvExport();
-    const std::string_view body = Body();
-    const std::vector<std::size_t> aoi = AoiColumns(std::string_view(text).substr(0, text.find('\n')));
-    std::vector<std::uint8_t> wanted(aoi.back() + 1, 0);  // 1 + the AOI's bit, for AOI-hit columns
-    for (std::size_t i = 0; i < aoi.size(); ++i) wanted[aoi[i]] = static_cast<std::uint8_t>(i + 1);
-    for (auto _ : state) {
+template <class Scan>
+std::uint64_t AoiHitChanges(std::string_view body, const std::vector<std::uint8_t>& wanted) {
         std::uint64_t changes = 0;
         std::uint32_t previous = 0;
         std::uint32_t hits = 0;
         std::size_t column = 0;  // index of the field that begins at `fieldBegin`
         std::size_t fieldBegin = 0;
-        const __m128i tabs = _mm_set1_epi8('\t');
-        const __m128i lfs = _mm_set1_epi8('\n');
         for (std::size_t block = 0; block < body.size(); block += 64) {
-            std::uint64_t tabMask = 0;
-            std::uint64_t lfMask = 0;
-            if (block + 64 <= body.size()) {
-                for (int part = 0; part < 4; ++part) {
-                    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(body.data() + block + part * 16));
-                    tabMask |= static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, tabs)))) << (part * 16);
-                    lfMask |= static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, lfs)))) << (part * 16);
-                }
-            } else {
-                for (std::size_t i = block; i < body.size(); ++i) {
-                    tabMask |= std::uint64_t{body[i] == '\t'} << (i - block);
-                    lfMask |= std::uint64_t{body[i] == '\n'} << (i - block);
-                }
-            }
+            const std::uint64_t tabMask = vemox::ByteMaskAt<Scan>(body.data(), body.size(), block, '\t');
+            const std::uint64_t lfMask = vemox::ByteMaskAt<Scan>(body.data(), body.size(), block, '\n');
             std::uint64_t ends = tabMask | lfMask;
             // Fast path: no line end, and none of the fields that end in this block is wanted.
             if (lfMask == 0) {
@@ -226,12 +221,32 @@ void BM_AoiHits_TabMasks_Sse2(benchmark::State& state) {
                 fieldBegin = at + 1;
             }
         }
-        benchmark::DoNotOptimize(changes);
+    return changes;
+}
+
+void BM_AoiHits_TabMasks(benchmark::State& state) {
+    const std::string& text = TsvExport();
+    const std::string_view body = Body();
+    const std::vector<std::size_t> aoi = AoiColumns(std::string_view(text).substr(0, text.find('\n')));
+    std::vector<std::uint8_t> wanted(aoi.back() + 1, 0);  // 1 + the AOI's bit, for AOI-hit columns
+    for (std::size_t i = 0; i < aoi.size(); ++i) wanted[aoi[i]] = static_cast<std::uint8_t>(i + 1);
+    for (auto _ : state) {
+        if (!AtLevel(state, [&](auto scan) { benchmark::DoNotOptimize(AoiHitChanges<decltype(scan)>(body, wanted)); }))
+            break;
     }
     SetBytes(state, body.size());
 }
-BENCHMARK(BM_AoiHits_TabMasks_Sse2);
-#endif
+BENCHMARK(BM_AoiHits_TabMasks)->Apply(EveryLevel);
+
+// Every line of `source` through the shared line reader.
+std::size_t ReadAllLines(vemox::ByteSource& source) {
+    vemox::ConversionContext context;
+    vemox::LineReader reader(source, context);
+    std::string_view line;
+    std::size_t lines = 0;
+    while (reader.ReadLine(line)) ++lines;
+    return lines;
+}
 
 // The shared line reader over the export in a file (in the page cache after the first pass).
 void BM_LineReader(benchmark::State& state) {
@@ -247,12 +262,7 @@ void BM_LineReader(benchmark::State& state) {
             state.SkipWithError("cannot open the export");
             break;
         }
-        vemox::ConversionContext context;
-        vemox::LineReader reader(file, context);
-        std::string_view line;
-        std::size_t lines = 0;
-        while (reader.ReadLine(line)) ++lines;
-        benchmark::DoNotOptimize(lines);
+        benchmark::DoNotOptimize(ReadAllLines(file));
     }
     SetBytes(state, TsvExport().size());
     std::filesystem::remove(path);
@@ -263,12 +273,7 @@ BENCHMARK(BM_LineReader);
 void BM_LineReaderFromMemory(benchmark::State& state) {
     for (auto _ : state) {
         vemox::MemorySource memory(TsvExport());
-        vemox::ConversionContext context;
-        vemox::LineReader reader(memory, context);
-        std::string_view line;
-        std::size_t lines = 0;
-        while (reader.ReadLine(line)) ++lines;
-        benchmark::DoNotOptimize(lines);
+        benchmark::DoNotOptimize(ReadAllLines(memory));
     }
     SetBytes(state, TsvExport().size());
 }
