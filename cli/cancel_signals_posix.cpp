@@ -1,7 +1,6 @@
 #include "cli/cancel_signals.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>

@@ -27,8 +27,8 @@ int RunBatch(const CliOptions& options, const ConverterTable& converters, Termin
     }
 
     BatchDriver driver(prompts, converters, observer, cancel.Token());
-    const std::filesystem::path destination(options.destination);
-    switch (driver.ConvertSelectedFiles(options.sources, [&] { return destination; })) {
+    switch (driver.ConvertSelectedFiles(options.sources,
+                                        [&options] { return std::filesystem::path(options.destination); })) {
         case BatchOutcome::RanThrough:
             return kExitCompleted;
         case BatchOutcome::Stopped:

@@ -23,9 +23,8 @@ ScanLevel ChooseLevel() {
 }  // namespace
 
 bool ScanLevelOffered(ScanLevel level) {
+    if (level == ScanLevel::Portable) return true;
     switch (level) {
-        case ScanLevel::Portable:
-            return true;
 #if VEMOX_SCAN_X86_64
         case ScanLevel::Sse2:
             return true;

@@ -113,9 +113,9 @@ NativeFile::CreateStatus ProbeCreate(const std::filesystem::path& path, std::str
         const std::string& text = path.native();
         const std::size_t slash = text.rfind('/');
         const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : text.substr(0, slash);
-        if (::stat(folder.c_str(), &info) != 0) failure = errno;
-        else if (!S_ISDIR(info.st_mode)) failure = ENOTDIR;
-        else if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) failure = errno;
+        const bool folderFound = ::stat(folder.c_str(), &info) == 0;
+        if (folderFound && !S_ISDIR(info.st_mode)) failure = ENOTDIR;
+        else if (!folderFound || ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) failure = errno;
         else return NativeFile::CreateStatus::Created;
     }
     error = ErrnoText(failure);
