@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <bit>
+#include <atomic>
 #include <charconv>
+#include <condition_variable>
 #include <future>
+#include <mutex>
 #include <string>
 
 #include "conversion/byte_scan.h"
@@ -294,8 +297,39 @@ ConversionResult CDorviVexoConverter::ConvertEvents(Destination& destination) {
     SortTimeline(timeline.begin(), timeline.end());
 
     // The marks go out in batches, one write each (a line per write would cost a system call per
-    // mark). Formatting is most of the work: this thread and a helper format a batch each, by turns,
-    // and the batches are written in order.
+    // mark). Formatting is most of the work: this thread and a helper take batches in turn, each formats
+    // the batch it took into lines of its own and writes them as soon as the batch before is written,
+    // so that one writes while the other formats.
+    const CancelToken& cancel = m_context.Cancel();
+    const TimelineEntry* const marks = timeline.begin();
+    const std::size_t markCount = timeline.Size();
+    const std::size_t batchCount = (markCount + kMarksBetweenCancelChecks - 1) / kMarksBetweenCancelChecks;
+    std::atomic<std::size_t> nextToTake{0};
+    std::mutex turn;
+    std::condition_variable written;
+    std::size_t nextToWrite = 0;  // under `turn`
+    bool stop = false;            // under `turn`: cancelled, the disk failed, or the other side threw
+    const auto work = [&](MarkFormatter& formatter, ObservationLines& lines) {
+        try {
+            for (std::size_t batch; (batch = nextToTake++) < batchCount;) {
+                const std::size_t first = batch * kMarksBetweenCancelChecks;
+                formatter.Format(marks + first, marks + std::min(first + kMarksBetweenCancelChecks, markCount), lines);
+                std::unique_lock lock(turn);
+                written.wait(lock, [&] { return nextToWrite == batch || stop; });
+                if (stop) return;
+                writer.WriteLines(lines);
+                // The disk is full or gone: no use writing on.
+                if (writer.HasFailed() || cancel.IsCancelled()) stop = true;
+                ++nextToWrite;
+                written.notify_all();
+            }
+        } catch (...) {
+            const std::lock_guard lock(turn);
+            stop = true;
+            written.notify_all();
+            throw;
+        }
+    };
     // Each side's state on cache lines of its own: shared lines would pass between the cores on every
     // mark.
     struct alignas(128) Side {
@@ -305,21 +339,13 @@ ConversionResult CDorviVexoConverter::ConvertEvents(Destination& destination) {
     };
     Side mine(m_event, columns);
     Side helpers(m_event, columns);
-    const TimelineEntry* next = timeline.begin();
-    const TimelineEntry* const end = timeline.end();
-    while (next != end) {
-        const TimelineEntry* const middle = next + std::min<std::ptrdiff_t>(kMarksBetweenCancelChecks, end - next);
-        const TimelineEntry* const last = middle + std::min<std::ptrdiff_t>(kMarksBetweenCancelChecks, end - middle);
+    {
         std::future<void> helper;
-        if (middle != last) helper = RunAside([&] { helpers.formatter.Format(middle, last, helpers.lines); });
-        mine.formatter.Format(next, middle, mine.lines);
-        writer.WriteLines(mine.lines);
+        if (batchCount > 1) helper = RunAside([&] { work(helpers.formatter, helpers.lines); });
+        work(mine.formatter, mine.lines);
         if (helper.valid()) helper.get();
-        if (middle != last) writer.WriteLines(helpers.lines);
-        if (writer.HasFailed()) break;  // the disk is full or gone: no use writing on
-        next = last;
-        if (next != end && m_context.CheckCancelled()) return ConversionResult::Cancelled;
     }
+    if (!writer.HasFailed() && nextToWrite < batchCount && m_context.CheckCancelled()) return ConversionResult::Cancelled;
     if (!writer.Close()) return m_context.Fail(ConversionResult::CannotCreateTarget, 0, writer.FailureReason());
     return ConversionResult::Converted;
 }
