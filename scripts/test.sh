@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The whole test suite, from a fresh clone: installs what is missing, then builds and runs the native
-# tests, the same tests under AddressSanitizer and UndefinedBehaviorSanitizer, the reading and the
+# The whole test suite, from a fresh clone: installs what is missing, checks the code's style
+# (clang-format, clang-tidy), then builds and runs the native tests, the same tests under AddressSanitizer and UndefinedBehaviorSanitizer, the reading and the
 # engine's tests under ThreadSanitizer, the Windows build under Wine, and a short run of every fuzz
 # target. Exits non-zero when any step fails.
 set -euo pipefail
@@ -16,6 +16,9 @@ run_preset() {
   cmake --build --preset "${preset}"
   ctest --preset "${preset}"
 }
+
+echo "=== style: clang-format and clang-tidy"
+bash scripts/check_style.sh
 
 run_preset linux
 run_preset asan
