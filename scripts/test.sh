@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The whole test suite, from a fresh clone: installs what is missing, checks the code's style
-# (clang-format, clang-tidy), then builds and runs the native tests, the same tests under AddressSanitizer and UndefinedBehaviorSanitizer, the reading and the
-# engine's tests under ThreadSanitizer, the Windows build under Wine, and a short run of every fuzz
-# target. Exits non-zero when any step fails.
+# (clang-format, clang-tidy), then builds and runs the native tests, the same tests under
+# AddressSanitizer and UndefinedBehaviorSanitizer, the reading and the engine's tests under
+# ThreadSanitizer, the Windows build under Wine, and a short run of every fuzz target. Exits non-zero
+# when any step fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
