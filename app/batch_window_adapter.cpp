@@ -24,9 +24,7 @@ bool TakesInput(HWND control) { return (SendMessageW(control, WM_GETDLGCODE, 0, 
 
 }  // namespace
 
-NativeString BatchWindowAdapter::GetFieldText(int controlId) {
-    return GetControlText(m_dialog.Window(), controlId);
-}
+NativeString BatchWindowAdapter::GetFieldText(int controlId) { return GetControlText(m_dialog.Window(), controlId); }
 
 // The window stays enabled during a batch, so a box disables it while it is up and enables it again
 // when it closes, which also hands the activation back.

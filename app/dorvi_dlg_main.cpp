@@ -3,11 +3,11 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
+#include "app/control_ids.h"
 #include "app/dropped_files.h"
 #include "app/framework/application.h"
 #include "app/model/source_selection.h"
 #include "app/source_file_dialog.h"
-#include "app/control_ids.h"
 #include "batch/converter_table.h"
 
 namespace vemox {
@@ -71,12 +71,8 @@ void CDorviDlgMain::OnCancel() {
 
 bool CDorviDlgMain::OnMessage(UINT message, WPARAM wParam, LPARAM, INT_PTR& result) {
     switch (message) {
-        case WM_PAINT:
-            result = TRUE;
-            return OnPaint();
-        case WM_QUERYDRAGICON:
-            result = reinterpret_cast<INT_PTR>(OnQueryDragIcon());
-            return true;
+        case WM_PAINT: result = TRUE; return OnPaint();
+        case WM_QUERYDRAGICON: result = reinterpret_cast<INT_PTR>(OnQueryDragIcon()); return true;
         case WM_DROPFILES:
             OnDropFiles(reinterpret_cast<HDROP>(wParam));
             result = TRUE;
@@ -100,8 +96,7 @@ bool CDorviDlgMain::OnMessage(UINT message, WPARAM wParam, LPARAM, INT_PTR& resu
             }
             result = TRUE;
             return true;
-        default:
-            return false;
+        default: return false;
     }
 }
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/framework/modal_dialog.h"
 #include "app/batch_window_adapter.h"
+#include "app/framework/modal_dialog.h"
 #include "app/model/convert_command.h"
 
 namespace vemox {
@@ -23,7 +23,7 @@ public:
 protected:
     void DoDataExchange(DataExchange& exchange) override;
     bool OnInitDialog() override;
-    void OnOK() override;  // the Convert command; the dialog stays open
+    void OnOK() override;      // the Convert command; the dialog stays open
     void OnCancel() override;  // Exit, or Cancel while a batch runs
     bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) override;
 

@@ -1,6 +1,5 @@
 #include "app/dropped_files.h"
 
-
 #include <string>
 #include <utility>
 

@@ -29,8 +29,7 @@ BatchOutcome BatchDriver::ConvertSelectedFiles(const std::vector<std::filesystem
         if (result == ConversionResult::Cancelled) return BatchOutcome::Cancelled;
 
         switch (ReactionTo(result, count)) {
-            case BatchReaction::GoOn:
-                break;
+            case BatchReaction::GoOn: break;
             case BatchReaction::Ask:
                 if (!m_prompts.AskYesNo(MessageFor(result, count, source.native()))) {
                     // A cancel that came while the question was up ends the batch as a cancel.

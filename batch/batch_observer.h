@@ -13,8 +13,7 @@ namespace vemox {
 class BatchObserver : public ConversionObserver {
 public:
     // File `index` (0-based) of `count` is about to be converted.
-    virtual void OnFileStarted(std::size_t /*index*/, std::size_t /*count*/,
-                               const std::filesystem::path& /*source*/) {}
+    virtual void OnFileStarted(std::size_t /*index*/, std::size_t /*count*/, const std::filesystem::path& /*source*/) {}
     // The conversion of file `index` returned `result`.
     virtual void OnFileFinished(std::size_t /*index*/, ConversionResult /*result*/) {}
     // File `index` has an extension that no converter takes; the batch stops there.

@@ -13,9 +13,9 @@
 
 namespace vemox {
 
-using ConverterEntry = std::function<ConversionResult(const std::filesystem::path& source,
-                                                      const std::filesystem::path& destinationFolder,
-                                                      ConversionObserver& observer, const CancelToken& cancel)>;
+using ConverterEntry =
+    std::function<ConversionResult(const std::filesystem::path& source, const std::filesystem::path& destinationFolder,
+                                   ConversionObserver& observer, const CancelToken& cancel)>;
 
 struct ConverterTable {
     ConverterEntry vexo;

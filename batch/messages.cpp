@@ -32,7 +32,7 @@ constexpr std::array<MessageRow, 9> kRows = {{
 const MessageRow& RowOf(ConversionResult result) {
     const auto code = ToCode(result);
     return code >= 0 && code < static_cast<std::int32_t>(kRows.size()) ? kRows[static_cast<std::size_t>(code)]
-                                                                         : kRows[5];
+                                                                       : kRows[5];
 }
 
 }  // namespace

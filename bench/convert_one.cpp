@@ -56,8 +56,8 @@ int main(int argc, char** argv) {
     FolderDestination destination(argv[2]);
     const ConversionResult result =
         ConvertFile(extension == ".tsv" ? ExportFormat::Tsv : ExportFormat::Vexo, source, destination, observer);
-    std::printf("%.*s%s%s\n", static_cast<int>(ConversionResultName(result).size()), ConversionResultName(result).data(),
-                observer.detail.empty() ? "" : ": ", observer.detail.c_str());
+    std::printf("%.*s%s%s\n", static_cast<int>(ConversionResultName(result).size()),
+                ConversionResultName(result).data(), observer.detail.empty() ? "" : ": ", observer.detail.c_str());
     const auto seconds = [](const rusage& usage) {
         return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;

@@ -15,7 +15,7 @@ namespace vemox {
 
 struct FileRecord {
     std::filesystem::path source;
-    std::optional<ConversionResult> result;  // empty: the extension matched no converter
+    std::optional<ConversionResult> result;      // empty: the extension matched no converter
     std::vector<std::filesystem::path> outputs;  // observation files created, in creation order
     std::optional<FailureDetail> detail;
     bool check = false;  // a check run: the outputs are those that a conversion would create

@@ -10,16 +10,13 @@ int main(int argc, char** argv) {
     using namespace vemox;
     PrepareConsole();
     const CancelRequest& cancel = CancelOnSignals();
-    ConsoleStreams console{std::cin,
-                           std::cout,
-                           std::cerr,
-                           IsTerminal(StandardStream::Input),
-                           IsTerminal(StandardStream::Error),
-                           TerminalColumns()};
+    ConsoleStreams console{
+        std::cin,         std::cout, std::cerr, IsTerminal(StandardStream::Input), IsTerminal(StandardStream::Error),
+        TerminalColumns()};
     CheckState checkState;
-    const int status = RunCommandLine(CommandLineArguments(argc, argv),
-                                      FrontEndConverters{StandardConverters(), CheckConverters(checkState)}, console,
-                                      cancel);
+    const int status =
+        RunCommandLine(CommandLineArguments(argc, argv),
+                       FrontEndConverters{StandardConverters(), CheckConverters(checkState)}, console, cancel);
     NoteRunEnded();
     return status;
 }

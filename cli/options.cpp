@@ -1,6 +1,5 @@
 #include "cli/options.h"
 
-
 #include <CLI/CLI.hpp>
 
 #include "cli/console.h"
@@ -65,8 +64,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments, bo
         return parsed;
     } catch (const CLI::ParseError& error) {
         parsed.exitCode = kExitUsage;
-        parsed.standardError = std::string(kProgram) + ": " + error.what() + "\nRun '" + kProgram +
-                               " --help' for the options.\n";
+        parsed.standardError =
+            std::string(kProgram) + ": " + error.what() + "\nRun '" + kProgram + " --help' for the options.\n";
         return parsed;
     }
 

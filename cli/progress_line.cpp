@@ -37,10 +37,12 @@ std::string ShortenFront(const std::string& name, std::size_t columns) {
 
 std::string FormatProgress(const ProgressState& state, int columns) {
     char figures[64];
-    const double megabytesPerSecond = state.seconds > 0 ? static_cast<double>(state.bytesRead) / 1e6 / state.seconds : 0;
+    const double megabytesPerSecond =
+        state.seconds > 0 ? static_cast<double>(state.bytesRead) / 1e6 / state.seconds : 0;
     if (state.bytesTotal > 0) {
         const std::uint64_t percent = std::min<std::uint64_t>(100, state.bytesRead * 100 / state.bytesTotal);
-        std::snprintf(figures, sizeof figures, "  %3u%%  %.1f MB/s", static_cast<unsigned>(percent), megabytesPerSecond);
+        std::snprintf(figures, sizeof figures, "  %3u%%  %.1f MB/s", static_cast<unsigned>(percent),
+                      megabytesPerSecond);
     } else {
         std::snprintf(figures, sizeof figures, "  %.1f MB/s", megabytesPerSecond);
     }

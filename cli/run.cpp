@@ -29,12 +29,9 @@ int RunBatch(const CliOptions& options, const ConverterTable& converters, Termin
     BatchDriver driver(prompts, converters, observer, cancel.Token());
     switch (driver.ConvertSelectedFiles(options.sources,
                                         [&options] { return std::filesystem::path(options.destination); })) {
-        case BatchOutcome::RanThrough:
-            return kExitCompleted;
-        case BatchOutcome::Stopped:
-            return kExitStopped;
-        case BatchOutcome::Cancelled:
-            break;
+        case BatchOutcome::RanThrough: return kExitCompleted;
+        case BatchOutcome::Stopped: return kExitStopped;
+        case BatchOutcome::Cancelled: break;
     }
     progress.Erase();
     err << kCancelledText << std::endl;
@@ -65,8 +62,7 @@ int RunCommandLine(const std::vector<std::string>& arguments, const FrontEndConv
         if (options.check)
             console.err << (status == kExitCompleted ? "Check complete" : "Check stopped") << ": no file was written."
                         << std::endl;
-        else if (status == kExitCompleted)
-            console.err << "Conversion is ready" << std::endl;
+        else if (status == kExitCompleted) console.err << "Conversion is ready" << std::endl;
     }
     return status;
 }

@@ -39,14 +39,9 @@ void TerminalPrompts::ShowInformation(const NativeString& text) {
 bool TerminalPrompts::AskYesNo(const NativeString& text) {
     ShowMessage(text);
     switch (m_onError) {
-        case OnErrorMode::Continue:
-            m_err << "Continue? yes (--on-error continue)" << std::endl;
-            return true;
-        case OnErrorMode::Stop:
-            m_err << "Continue? no (--on-error stop)" << std::endl;
-            return false;
-        case OnErrorMode::Ask:
-            break;
+        case OnErrorMode::Continue: m_err << "Continue? yes (--on-error continue)" << std::endl; return true;
+        case OnErrorMode::Stop: m_err << "Continue? no (--on-error stop)" << std::endl; return false;
+        case OnErrorMode::Ask: break;
     }
     m_err << "Continue? [y/n] " << std::flush;
     std::string answer;

@@ -92,9 +92,7 @@ struct Sse2Scan {
     static __m128i Load(const char* data, std::size_t offset) {
         return _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + offset));
     }
-    static std::uint64_t Bits(__m128i matches) {
-        return static_cast<std::uint32_t>(_mm_movemask_epi8(matches));
-    }
+    static std::uint64_t Bits(__m128i matches) { return static_cast<std::uint32_t>(_mm_movemask_epi8(matches)); }
     static std::uint64_t Mask(const char* data, char byte) {
         const __m128i wanted = _mm_set1_epi8(byte);
         const auto part = [&](std::size_t offset) { return Bits(_mm_cmpeq_epi8(Load(data, offset), wanted)); };
@@ -115,13 +113,15 @@ struct Sse2Scan {
     static std::size_t CountTabs(const char* data) {
         const __m128i tab = _mm_set1_epi8('\t');
         const auto part = [&](std::size_t offset) { return _mm_cmpeq_epi8(Load(data, offset), tab); };
-        const __m128i tabs = _mm_sub_epi8(_mm_setzero_si128(), _mm_add_epi8(_mm_add_epi8(part(0), part(16)),
-                                                                            _mm_add_epi8(part(32), part(48))));
+        const __m128i tabs = _mm_sub_epi8(
+            _mm_setzero_si128(), _mm_add_epi8(_mm_add_epi8(part(0), part(16)), _mm_add_epi8(part(32), part(48))));
         const __m128i sums = _mm_sad_epu8(tabs, _mm_setzero_si128());
         return static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) + static_cast<std::size_t>(_mm_extract_epi16(sums, 4));
     }
     static std::size_t Popcount(std::uint64_t bits) { return static_cast<std::size_t>(std::popcount(bits)); }
-    static std::uint64_t DropLowest(std::uint64_t bits, std::size_t count) { return PortableScan::DropLowest(bits, count); }
+    static std::uint64_t DropLowest(std::uint64_t bits, std::size_t count) {
+        return PortableScan::DropLowest(bits, count);
+    }
 };
 #endif
 
@@ -233,17 +233,13 @@ template <class Body>
 decltype(auto) ScanAt(ScanLevel level, Body&& body) {
     switch (level) {
 #if VEMOX_SCAN_DISPATCH
-        case ScanLevel::Avx512:
-            return scan_detail::RunAvx512(body);
-        case ScanLevel::Avx2:
-            return scan_detail::RunAvx2(body);
+        case ScanLevel::Avx512: return scan_detail::RunAvx512(body);
+        case ScanLevel::Avx2: return scan_detail::RunAvx2(body);
 #endif
 #if VEMOX_SCAN_X86_64
-        case ScanLevel::Sse2:
-            return scan_detail::Run<Sse2Scan>(body);
+        case ScanLevel::Sse2: return scan_detail::Run<Sse2Scan>(body);
 #endif
-        default:
-            return scan_detail::Run<PortableScan>(body);
+        default: return scan_detail::Run<PortableScan>(body);
     }
 }
 

@@ -29,9 +29,7 @@ Destination::Creation FolderDestination::Create(std::string_view name) {
             creation.status = CreateStatus::Created;
             creation.file = std::make_unique<NativeOutputFile>(std::move(file));
             break;
-        case NativeFile::CreateStatus::Taken:
-            creation.status = CreateStatus::Taken;
-            break;
+        case NativeFile::CreateStatus::Taken: creation.status = CreateStatus::Taken; break;
         case NativeFile::CreateStatus::Failed:
             creation.status = CreateStatus::Failed;
             creation.error = file.LastError();

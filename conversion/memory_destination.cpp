@@ -8,8 +8,7 @@ namespace vemox {
 // and go. The destination outlives its files: the engine removes files only after the writer closed them.
 class MemoryOutputFile final : public OutputFile {
 public:
-    MemoryOutputFile(MemoryDestination& destination, std::string& bytes)
-        : m_destination(destination), m_bytes(bytes) {}
+    MemoryOutputFile(MemoryDestination& destination, std::string& bytes) : m_destination(destination), m_bytes(bytes) {}
 
     bool Write(std::string_view bytes) override {
         if (m_closed) {

@@ -52,8 +52,9 @@ void ReadAhead::ReadClaimed(std::unique_lock<std::mutex>& lock, const NativeFile
     LineCount lines;
     if (countLines && size > 0) lines = CountLineEnds(buffer.get() + kHeadroom, static_cast<std::size_t>(size));
     std::vector<std::uint32_t> lineEnds;
-    const bool indexed = indexLines && size > 0 &&
-                         IndexLineEnds(buffer.get() + kHeadroom, static_cast<std::size_t>(size), kMostIndexed, lineEnds);
+    const bool indexed =
+        indexLines && size > 0 &&
+        IndexLineEnds(buffer.get() + kHeadroom, static_cast<std::size_t>(size), kMostIndexed, lineEnds);
     lock.lock();
     // A block short of a whole one ends the data there, whatever later reads would find.
     if (size <= 0 && index < m_end) {

@@ -26,8 +26,7 @@ bool ScanLevelOffered(ScanLevel level) {
     if (level == ScanLevel::Portable) return true;
     switch (level) {
 #if VEMOX_SCAN_X86_64
-        case ScanLevel::Sse2:
-            return true;
+        case ScanLevel::Sse2: return true;
 #if VEMOX_SCAN_DISPATCH
         // The builtins also ask the system whether it saves the wide registers.
         case ScanLevel::Avx2:
@@ -38,8 +37,7 @@ bool ScanLevelOffered(ScanLevel level) {
                    __builtin_cpu_supports("avx512bw");
 #endif
 #endif
-        default:
-            return false;
+        default: return false;
     }
 }
 
@@ -50,14 +48,10 @@ ScanLevel ActiveScanLevel() {
 
 std::string_view ScanLevelName(ScanLevel level) {
     switch (level) {
-        case ScanLevel::Portable:
-            return "portable";
-        case ScanLevel::Sse2:
-            return "sse2";
-        case ScanLevel::Avx2:
-            return "avx2";
-        case ScanLevel::Avx512:
-            return "avx512";
+        case ScanLevel::Portable: return "portable";
+        case ScanLevel::Sse2: return "sse2";
+        case ScanLevel::Avx2: return "avx2";
+        case ScanLevel::Avx512: return "avx512";
     }
     return "portable";
 }

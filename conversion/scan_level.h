@@ -15,8 +15,7 @@ enum class ScanLevel {
     Avx512,    // 64 bytes per compare into a mask register (AVX-512BW)
 };
 
-inline constexpr ScanLevel kScanLevels[] = {ScanLevel::Portable, ScanLevel::Sse2, ScanLevel::Avx2,
-                                            ScanLevel::Avx512};
+inline constexpr ScanLevel kScanLevels[] = {ScanLevel::Portable, ScanLevel::Sse2, ScanLevel::Avx2, ScanLevel::Avx512};
 
 // True when this build has the level's code and the processor (with the system) can run it.
 bool ScanLevelOffered(ScanLevel level);

@@ -33,7 +33,8 @@ public:
     bool Remove(std::string_view name) override { return m_destination.Remove(name); }
 
     void RemoveCreated() {
-        for (const auto& [offset, length] : m_created) m_destination.Remove(std::string_view(m_names).substr(offset, length));
+        for (const auto& [offset, length] : m_created)
+            m_destination.Remove(std::string_view(m_names).substr(offset, length));
         m_created.clear();
     }
 

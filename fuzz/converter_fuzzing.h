@@ -33,7 +33,7 @@ inline constexpr std::string_view kBystanderText = "written before the conversio
 struct ConverterPromises {
     ExportFormat format;
     std::initializer_list<ConversionResult> allowed;  // the codes this converter may return
-    bool atMostOneOutput;                            // one observation file per source at most
+    bool atMostOneOutput;                             // one observation file per source at most
 };
 
 inline void FuzzOneConversion(const std::uint8_t* data, std::size_t size, const ConverterPromises& promises) {
@@ -47,7 +47,8 @@ inline void FuzzOneConversion(const std::uint8_t* data, std::size_t size, const 
 
     if (std::find(promises.allowed.begin(), promises.allowed.end(), result) == promises.allowed.end())
         Require(false, "unexpected outcome code " + std::to_string(ToCode(result)));
-    if (result != ConversionResult::Converted) Require(observer.failureDetails > 0, "a failure without a detail for the user");
+    if (result != ConversionResult::Converted)
+        Require(observer.failureDetails > 0, "a failure without a detail for the user");
     Require(observer.failureDetails <= 1, "more than one detail for one conversion");
     Require(!observer.emptyReason, "a failure detail with an empty reason");
     const int outputs = RequireReportedOutputs(observer, destination, Bystanders());

@@ -1,9 +1,9 @@
 #include "fuzz/fuzz_support.h"
 
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <system_error>
-#include <unistd.h>
 
 namespace vemox::fuzzing {
 

@@ -27,8 +27,8 @@ constexpr std::string_view kForbidden = "/:*?\\\"<>|";
 constexpr std::size_t kLongestFileName = 255;  // bytes, on the file systems the fuzzer runs on
 
 void RequireComposedName(std::string_view name, std::string_view p1, std::string_view p2, std::string_view p3) {
-    const std::string plain = "Zelvan-" + (p1.empty() ? std::string() : std::string(p1) + " ") + std::string(p2) +
-                              " " + std::string(p3);
+    const std::string plain =
+        "Zelvan-" + (p1.empty() ? std::string() : std::string(p1) + " ") + std::string(p2) + " " + std::string(p3);
     Require(name.size() == plain.size(), "the composed name has the wrong length");
     for (std::size_t i = 0; i < plain.size(); ++i) {
         const bool forbidden = kForbidden.find(plain[i]) != std::string_view::npos;

@@ -3,8 +3,8 @@
 // time order.
 
 #include <algorithm>
-#include <bit>
 #include <atomic>
+#include <bit>
 #include <charconv>
 #include <condition_variable>
 #include <future>
@@ -242,8 +242,8 @@ ConversionResult CDorviVexoConverter::FailRow(ConversionResult result, const Exp
         return m_context.Fail(result, row.line, "the \"" + tag + "\" column line is empty, yet the section has rows");
     const auto fields = static_cast<std::size_t>(std::count(row.text.begin(), row.text.end(), '\t')) + 1;
     return m_context.Fail(result, row.line,
-                std::string(what) + " has " + std::to_string(fields) + (fields == 1 ? " field" : " fields") +
-                    "; the \"" + tag + "\" column line names " + std::to_string(section.columnIds.size()));
+                          std::string(what) + " has " + std::to_string(fields) + (fields == 1 ? " field" : " fields") +
+                              "; the \"" + tag + "\" column line names " + std::to_string(section.columnIds.size()));
 }
 
 ConversionResult CDorviVexoConverter::ConvertEvents(Destination& destination) {
@@ -272,19 +272,22 @@ ConversionResult CDorviVexoConverter::ConvertEvents(Destination& destination) {
     // first failure in file order is the one reported.
     const EventColumns columns(m_event.columnIds);
     const RowStore& rows = m_event.rows;
-    const std::uint64_t split = rows.Bytes() < kSplitEventsFrom ? rows.Bytes() : rows.RowStartAtOrAfter(rows.Bytes() / 2);
+    const std::uint64_t split =
+        rows.Bytes() < kSplitEventsFrom ? rows.Bytes() : rows.RowStartAtOrAfter(rows.Bytes() / 2);
     MappedEvents first;
     MappedEvents second;
     {
         std::future<void> helper;
         if (split < rows.Bytes()) {
-            helper = RunAside([&] { MapEvents(rows.Rows(split, rows.Bytes()), m_event, columns, m_context.Cancel(), second); });
+            helper = RunAside(
+                [&] { MapEvents(rows.Rows(split, rows.Bytes()), m_event, columns, m_context.Cancel(), second); });
         }
         MapEvents(rows.Rows(0, split), m_event, columns, m_context.Cancel(), first);
         if (helper.valid()) helper.get();
     }
     for (MappedEvents* part : {&first, &second}) {
-        if (part->result == ConversionResult::Cancelled || m_context.CheckCancelled()) return ConversionResult::Cancelled;
+        if (part->result == ConversionResult::Cancelled || m_context.CheckCancelled())
+            return ConversionResult::Cancelled;
         if (part->result == ConversionResult::Converted) continue;
         if (part->unreadable.empty()) return FailRow(part->result, m_event, part->badRow, "event row");
         return m_context.Fail(part->result, part->badRow.line, std::move(part->unreadable));
@@ -345,7 +348,8 @@ ConversionResult CDorviVexoConverter::ConvertEvents(Destination& destination) {
         work(mine.formatter, mine.lines);
         if (helper.valid()) helper.get();
     }
-    if (!writer.HasFailed() && nextToWrite < batchCount && m_context.CheckCancelled()) return ConversionResult::Cancelled;
+    if (!writer.HasFailed() && nextToWrite < batchCount && m_context.CheckCancelled())
+        return ConversionResult::Cancelled;
     if (!writer.Close()) return m_context.Fail(ConversionResult::CannotCreateTarget, 0, writer.FailureReason());
     return ConversionResult::Converted;
 }

@@ -47,7 +47,8 @@ std::uint64_t RowStore::RowStartAtOrAfter(std::uint64_t offset) const {
     const char* const data = m_bytes.Data();
     if (data[offset - 1] == '\n') return offset;
     // Every row ends in LF, so one follows.
-    const auto* lf = static_cast<const char*>(std::memchr(data + offset, '\n', static_cast<std::size_t>(size - offset)));
+    const auto* lf =
+        static_cast<const char*>(std::memchr(data + offset, '\n', static_cast<std::size_t>(size - offset)));
     return static_cast<std::uint64_t>(lf - data) + 1;
 }
 

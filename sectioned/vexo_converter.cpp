@@ -61,19 +61,21 @@ ConversionResult CDorviVexoConverter::CheckHeader(LineReader& source) {
     std::string_view line;
     bool gotLine = ReadNextLine(source, line);
     if (line != kHeaderTag)
-        return m_context.Fail(ConversionResult::InvalidHeader, m_lineOfLastRead,
-                    "line 1 is not the header tag (expected \"[VemoxArgentDataExport]\", " + Found(gotLine, line) + ")");
+        return m_context.Fail(
+            ConversionResult::InvalidHeader, m_lineOfLastRead,
+            "line 1 is not the header tag (expected \"[VemoxArgentDataExport]\", " + Found(gotLine, line) + ")");
     gotLine = ReadNextLine(source, line);
     if (!IsVersionLine(line))
-        return m_context.Fail(ConversionResult::InvalidHeader, m_lineOfLastRead,
-                    "line 2 is not a version line (expected \"Version<TAB>n.n\", " + Found(gotLine, line) + ")");
+        return m_context.Fail(
+            ConversionResult::InvalidHeader, m_lineOfLastRead,
+            "line 2 is not a version line (expected \"Version<TAB>n.n\", " + Found(gotLine, line) + ")");
     return ConversionResult::Converted;
 }
 
 ConversionResult CDorviVexoConverter::ReadSections(LineReader& source) {
     if (source.AtEnd())
         return m_context.Fail(ConversionResult::MissingRequiredData, m_lineOfLastRead,
-                    "the file ends with the version line, without a line break, and holds no section");
+                              "the file ends with the version line, without a line break, and holds no section");
 
     struct Tag {
         std::string_view text;
@@ -81,10 +83,14 @@ ConversionResult CDorviVexoConverter::ReadSections(LineReader& source) {
         bool isColumnInfo;
     };
     const Tag tags[] = {
-        {"[RecordingColumnInfo]", &m_recording, true}, {"[DataColumnInfo]", &m_data, true},
-        {"[MediaColumnInfo]", &m_media, true},         {"[EventColumnInfo]", &m_event, true},
-        {"[Recording]", &m_recording, false},          {"[Data]", &m_data, false},
-        {"[Media]", &m_media, false},                  {"[Event]", &m_event, false},
+        {"[RecordingColumnInfo]", &m_recording, true},
+        {"[DataColumnInfo]", &m_data, true},
+        {"[MediaColumnInfo]", &m_media, true},
+        {"[EventColumnInfo]", &m_event, true},
+        {"[Recording]", &m_recording, false},
+        {"[Data]", &m_data, false},
+        {"[Media]", &m_media, false},
+        {"[Event]", &m_event, false},
     };
 
     std::string_view line;
@@ -100,8 +106,8 @@ ConversionResult CDorviVexoConverter::ReadSections(LineReader& source) {
         if (tag == nullptr) {
             if (IsBlankLine(line)) continue;
             return m_context.Fail(ConversionResult::MalformedContent, m_lineOfLastRead,
-                        "line " + std::to_string(m_lineOfLastRead) + " is neither blank nor a section tag (found " +
-                            QuoteForDetail(line) + ")");
+                                  "line " + std::to_string(m_lineOfLastRead) +
+                                      " is neither blank nor a section tag (found " + QuoteForDetail(line) + ")");
         }
         const std::uint64_t tagLine = m_lineOfLastRead;
         const ConversionResult result =
@@ -109,7 +115,7 @@ ConversionResult CDorviVexoConverter::ReadSections(LineReader& source) {
         if (result == ConversionResult::Converted && tag->section == &m_recording && !tag->isColumnInfo &&
             m_recording.rows.Empty())
             return m_context.Fail(ConversionResult::MissingRequiredData, tagLine,
-                        "the \"[Recording]\" section at line " + std::to_string(tagLine) + " has no rows");
+                                  "the \"[Recording]\" section at line " + std::to_string(tagLine) + " has no rows");
         if (result != ConversionResult::Converted) return result;
     }
     return ConversionResult::Converted;
@@ -123,10 +129,10 @@ ConversionResult CDorviVexoConverter::ReadColumnInfo(LineReader& source, ExportS
     const bool gotLine = ReadNextLine(source, line);
     if (line != kColumnInfoHeader)
         return m_context.Fail(ConversionResult::InvalidHeader, m_lineOfLastRead,
-                    "line " + std::to_string(m_lineOfLastRead) + " after \"" + infoTag +
-                        "\" is not the column-information header (expected \"ID<TAB>USER_FRIENDLY_NAME<TAB>"
-                        "DATA_TYPE<TAB>UNIT<TAB>SENSOR<TAB>COORDINATE_SYSTEM<TAB>DESCRIPTION\", " +
-                        Found(gotLine, line) + ")");
+                              "line " + std::to_string(m_lineOfLastRead) + " after \"" + infoTag +
+                                  "\" is not the column-information header (expected \"ID<TAB>USER_FRIENDLY_NAME<TAB>"
+                                  "DATA_TYPE<TAB>UNIT<TAB>SENSOR<TAB>COORDINATE_SYSTEM<TAB>DESCRIPTION\", " +
+                                  Found(gotLine, line) + ")");
 
     while (!source.AtEnd()) {
         ReadNextLine(source, line);
@@ -140,7 +146,8 @@ ConversionResult CDorviVexoConverter::ReadColumnInfo(LineReader& source, ExportS
                 const auto tabs = static_cast<std::size_t>(std::count(line.begin(), line.end(), '\t'));
                 reason += "has " + Count(tabs, "tab", "tabs") + "; a column description needs at least 6";
             }
-            return m_context.Fail(ConversionResult::MalformedContent, m_lineOfLastRead, reason + " (" + Found(true, line) + ")");
+            return m_context.Fail(ConversionResult::MalformedContent, m_lineOfLastRead,
+                                  reason + " (" + Found(true, line) + ")");
         }
         ColumnInfo& info = section.columnInfos[std::string(match->id)];
         info.userFriendlyName.assign(match->fields[0]);
@@ -165,13 +172,14 @@ ConversionResult CDorviVexoConverter::ReadSectionRows(LineReader& source, Export
     SplitFields(line, ids);
     if (ids.size() != section.columnInfos.size())
         return m_context.Fail(ConversionResult::MalformedContent, columnLine,
-                    "the \"" + std::string(tag) + "\" column line names " + Count(ids.size(), "column", "columns") +
-                        "; \"" + infoTag + "\" describes " + std::to_string(section.columnInfos.size()));
+                              "the \"" + std::string(tag) + "\" column line names " +
+                                  Count(ids.size(), "column", "columns") + "; \"" + infoTag + "\" describes " +
+                                  std::to_string(section.columnInfos.size()));
     for (const std::string_view id : ids) {
         if (section.columnInfos.find(id) == section.columnInfos.end())
             return m_context.Fail(ConversionResult::MalformedContent, columnLine,
-                        "the \"" + std::string(tag) + "\" column line names " + QuoteForDetail(id) + ", which \"" +
-                            infoTag + "\" does not describe");
+                                  "the \"" + std::string(tag) + "\" column line names " + QuoteForDetail(id) +
+                                      ", which \"" + infoTag + "\" does not describe");
     }
     section.columnIds.assign(ids.begin(), ids.end());
 

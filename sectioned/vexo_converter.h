@@ -33,8 +33,8 @@ public:
     // Fills `values` with the fields of `row` under the IDs of `columnIds`. CannotOpen for an empty row
     // or column list, MalformedContent when the field count differs; `values` is then left as it was.
     // `readable`: the bytes at row.data() that may be read (see SplitFields).
-    static ConversionResult MapRow(std::string_view row, const std::vector<std::string>& columnIds,
-                                   RowValues& values, std::size_t readable = 0);
+    static ConversionResult MapRow(std::string_view row, const std::vector<std::string>& columnIds, RowValues& values,
+                                   std::size_t readable = 0);
     // MapRow of a row from a RowStore, which may be read in whole chunks.
     static ConversionResult MapStoredRow(std::string_view row, const std::vector<std::string>& columnIds,
                                          RowValues& values) {

@@ -49,9 +49,7 @@ void TsvColumnMap::AddRoleColumn(std::int32_t index, TsvColumnRole role) {
 
 const TsvColumnMap::AoiColumn* TsvColumnMap::FindAoi(std::int32_t index) const { return Find(m_aoiColumns, index); }
 
-const TsvColumnMap::RoleColumn* TsvColumnMap::FindRole(std::int32_t index) const {
-    return Find(m_roleColumns, index);
-}
+const TsvColumnMap::RoleColumn* TsvColumnMap::FindRole(std::int32_t index) const { return Find(m_roleColumns, index); }
 
 std::string_view TsvColumnMap::AoiNameOf(std::int32_t index) const {
     const AoiColumn* column = FindAoi(index);

@@ -49,7 +49,7 @@ ConversionResult CDorviTsvConverter::ReadHeader(LineReader& reader) {
     const TsvDialect dialect = RecogniseDialect(line);
     if (dialect == TsvDialect::None) {
         return m_context.Fail(ConversionResult::NotRecognizable, lineNumber,
-                    "the header line contains neither \"RecordingName\" nor \"Recording name\"");
+                              "the header line contains neither \"RecordingName\" nor \"Recording name\"");
     }
     m_dialect = dialect;
     const TsvDialectNames& names = NamesOf(dialect);
@@ -84,7 +84,7 @@ ConversionResult CDorviTsvConverter::ReadHeader(LineReader& reader) {
     if (firstAoiColumn < 0) {
         const std::string pattern = std::string(prefix) + "<name>" + std::string(suffix);
         return m_context.Fail(ConversionResult::NoAreaOfInterest, lineNumber,
-                    "the header has no AOI-hit column (" + Quoted(pattern) + ")");
+                              "the header has no AOI-hit column (" + Quoted(pattern) + ")");
     }
     if (recordingCount + timestampCount < 2) {
         std::string missing;
@@ -92,13 +92,13 @@ ConversionResult CDorviTsvConverter::ReadHeader(LineReader& reader) {
         if (recordingCount == 0 && timestampCount == 0) missing += " and ";
         if (timestampCount == 0) missing += Quoted(timestampName);
         return m_context.Fail(ConversionResult::MissingRequiredColumns, lineNumber,
-                    "the header has AOI-hit columns but lacks " + missing);
+                              "the header has AOI-hit columns but lacks " + missing);
     }
     if (complete) return ConversionResult::Converted;
     return m_context.Fail(ConversionResult::InvalidHeader, lineNumber,
-                std::to_string(requiredAtFirstAoi) + " columns named " + Quoted(recordingName) + " or " +
-                    Quoted(timestampName) + " come before the first AOI-hit column (column " +
-                    std::to_string(firstAoiColumn + 1) + "); expected 2");
+                          std::to_string(requiredAtFirstAoi) + " columns named " + Quoted(recordingName) + " or " +
+                              Quoted(timestampName) + " come before the first AOI-hit column (column " +
+                              std::to_string(firstAoiColumn + 1) + "); expected 2");
 }
 
 ConversionResult CDorviTsvConverter::ConvertRows(LineReader& reader, Destination& destination) {

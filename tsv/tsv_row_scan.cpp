@@ -27,7 +27,8 @@ bool SameText(std::string_view a, std::string_view b) {
         const char* const x = a.data();
         const char* const y = b.data();
         return ((Load(x, 8) ^ Load(y, 8)) | (Load(x + 8, 8) ^ Load(y + 8, 8)) |
-                (Load(x + size - 16, 8) ^ Load(y + size - 16, 8)) | (Load(x + size - 8, 8) ^ Load(y + size - 8, 8))) == 0;
+                (Load(x + size - 16, 8) ^ Load(y + size - 16, 8)) | (Load(x + size - 8, 8) ^ Load(y + size - 8, 8))) ==
+               0;
     }
     if (size >= 8) {
         return (Load(a.data(), 8) ^ Load(b.data(), 8)) == 0 &&
@@ -69,8 +70,8 @@ TsvRowScan::TsvRowScan(const TsvColumnMap& columns) {
     std::size_t a = 0;
     std::size_t r = 0;
     while (a < aois.size() || r < roles.size()) {
-        const std::int32_t column = std::min(a < aois.size() ? aois[a].index : INT32_MAX,
-                                             r < roles.size() ? roles[r].index : INT32_MAX);
+        const std::int32_t column =
+            std::min(a < aois.size() ? aois[a].index : INT32_MAX, r < roles.size() ? roles[r].index : INT32_MAX);
         Step step{column, -1, -1};
         if (a < aois.size() && aois[a].index == column) step.aoi = static_cast<std::int32_t>(a++);
         if (r < roles.size() && roles[r].index == column) step.role = static_cast<std::int32_t>(roles[r++].role);

@@ -45,8 +45,8 @@ private:
     // One column to read, in column order.
     struct Step {
         std::int32_t column;
-        std::int32_t aoi;   // ordinal among the AOI-hit columns; -1: none
-        std::int32_t role;  // -1: no role column
+        std::int32_t aoi;      // ordinal among the AOI-hit columns; -1: none
+        std::int32_t role;     // -1: no role column
         std::int32_t run = 0;  // first of adjacent AOI-hit columns that may be read at once: how many
     };
     struct Slot {
@@ -66,10 +66,10 @@ private:
     std::vector<std::string_view> m_slotNames;
     std::vector<Slot> m_slots;
     std::array<std::vector<std::uint64_t>, 2> m_bits;  // per row, alternately: hit bit per AOI-hit column
-    std::size_t m_reachedBefore = 0;  // AOI-hit columns read on the row before
-    std::size_t m_reachedEver = 0;    // AOI-hit columns read on any row so far
-    std::vector<std::uint32_t> m_hitSlots;   // slots hit on the latest row
-    std::vector<std::uint32_t> m_foundHits;  // scratch: slots found hit on the row being read
+    std::size_t m_reachedBefore = 0;                   // AOI-hit columns read on the row before
+    std::size_t m_reachedEver = 0;                     // AOI-hit columns read on any row so far
+    std::vector<std::uint32_t> m_hitSlots;             // slots hit on the latest row
+    std::vector<std::uint32_t> m_foundHits;            // scratch: slots found hit on the row being read
     std::vector<std::uint32_t> m_changes;
     std::array<std::string, kTsvRoleCount> m_values;
     std::uint64_t m_row = 0;

@@ -124,10 +124,10 @@ private:
 
     const char* m_data;
     std::size_t m_size;
-    std::size_t m_chunk = 0;     // offset of the chunk whose tabs not yet taken are in m_mask
+    std::size_t m_chunk = 0;  // offset of the chunk whose tabs not yet taken are in m_mask
     std::uint64_t m_mask = 0;
-    std::size_t m_index = 0;     // the current field
-    std::size_t m_start = 0;     // where it starts
+    std::size_t m_index = 0;       // the current field
+    std::size_t m_start = 0;       // where it starts
     std::size_t m_end = kUnknown;  // where it ends (its tab or the line end), once found
 };
 

@@ -70,7 +70,8 @@ private:
     // (Asking again for a line already asked for costs less than keeping track, measured.)
     void PrefetchAhead(std::size_t from) const {
 #if defined(__GNUC__) || defined(__clang__)
-        for (std::size_t ahead = 512; ahead < 1024 && from + ahead < m_end; ahead += 64) __builtin_prefetch(m_data + from + ahead);
+        for (std::size_t ahead = 512; ahead < 1024 && from + ahead < m_end; ahead += 64)
+            __builtin_prefetch(m_data + from + ahead);
 #else
         static_cast<void>(from);
 #endif

@@ -15,8 +15,7 @@ std::string ComposeObservationName(std::string_view part1, std::string_view part
     return name;
 }
 
-void ComposeObservationName(std::string_view part1, std::string_view part2, std::string_view part3,
-                            std::string& name) {
+void ComposeObservationName(std::string_view part1, std::string_view part2, std::string_view part3, std::string& name) {
     name.clear();
     name.reserve(kPrefix.size() + part1.size() + part2.size() + part3.size() + 2);
     name += kPrefix;

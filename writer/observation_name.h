@@ -12,8 +12,7 @@ namespace vemox {
 // / : * ? \ " < > | replaced by '-'. The bytes are otherwise kept as they are.
 std::string ComposeObservationName(std::string_view part1, std::string_view part2, std::string_view part3);
 // The same into `name`, whose buffer is reused.
-void ComposeObservationName(std::string_view part1, std::string_view part2, std::string_view part3,
-                            std::string& name);
+void ComposeObservationName(std::string_view part1, std::string_view part2, std::string_view part3, std::string& name);
 
 // True when a file system can hold every byte of `name`. NUL can never be.
 bool IsRepresentableFileName(std::string_view name);

@@ -44,11 +44,9 @@ bool CDorviObservationWriter::OpenFile(Destination& destination, std::string_vie
                 m_file = std::move(creation.file);
                 m_context.Observer().OnOutputCreated(destination.PathOf(m_fileName));
                 return true;
-            case Destination::CreateStatus::Taken:
-                continue;
+            case Destination::CreateStatus::Taken: continue;
             case Destination::CreateStatus::Failed:
-                m_failureReason =
-                    "cannot create " + PathToUtf8(destination.PathOf(m_fileName)) + ": " + creation.error;
+                m_failureReason = "cannot create " + PathToUtf8(destination.PathOf(m_fileName)) + ": " + creation.error;
                 return false;
         }
     }

@@ -2,8 +2,8 @@
 // Creates observation files in a destination and fills them, one line at a time. Every line ends in
 // CR LF and is handed to the destination (for a folder: to the system) as soon as it is complete, so a
 // file holds every finished line whatever happens later; inside a batch, the lines written go to the
-// destination together when the batch ends, one write instead of one per line. A failed write or close is remembered, so that
-// the converter can report it instead of claiming success.
+// destination together when the batch ends, one write instead of one per line. A failed write or close is remembered,
+// so that the converter can report it instead of claiming success.
 
 #include <map>
 #include <memory>
@@ -34,12 +34,10 @@ public:
     // first TAB second CR LF.
     void WriteHeader(std::string_view first, std::string_view second);
     // Each field followed by TAB, then CR LF. An LF inside a field is written as CR LF.
-    void WriteRow(std::string_view field1, std::string_view field2, std::string_view field3,
-                  std::string_view field4, std::string_view field5);
-    void WriteStart(std::string_view field1, std::string_view field2, std::string_view field4,
-                    std::string_view field5);
-    void WriteStop(std::string_view field1, std::string_view field2, std::string_view field4,
-                   std::string_view field5);
+    void WriteRow(std::string_view field1, std::string_view field2, std::string_view field3, std::string_view field4,
+                  std::string_view field5);
+    void WriteStart(std::string_view field1, std::string_view field2, std::string_view field4, std::string_view field5);
+    void WriteStop(std::string_view field1, std::string_view field2, std::string_view field4, std::string_view field5);
     // The two lines every observation file opens with: the header, then the opening row at time 0.
     void WriteOpening(std::string_view date, std::string_view startTime);
 
@@ -70,9 +68,9 @@ private:
     ConversionContext& m_context;
     std::unique_ptr<OutputFile> m_file;
     std::map<std::string, int, std::less<>> m_lastCounter;  // per composed name, the counter last used
-    std::string m_name;      // the composed name of the file being opened, reused
-    std::string m_fileName;  // with its counter and extension
-    ObservationLines m_out;  // the lines not yet handed over: one, or a batch's
+    std::string m_name;                                     // the composed name of the file being opened, reused
+    std::string m_fileName;                                 // with its counter and extension
+    ObservationLines m_out;                                 // the lines not yet handed over: one, or a batch's
     bool m_batching = false;
     bool m_failed = false;
     std::string m_failureReason;

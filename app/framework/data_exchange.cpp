@@ -12,10 +12,8 @@ std::wstring GetControlText(HWND dialog, int controlId) {
 }
 
 void DataExchange::Text(int controlId, std::wstring& value) const {
-    if (m_saving)
-        value = GetControlText(m_dialog, controlId);
-    else
-        SetDlgItemTextW(m_dialog, controlId, value.c_str());
+    if (m_saving) value = GetControlText(m_dialog, controlId);
+    else SetDlgItemTextW(m_dialog, controlId, value.c_str());
 }
 
 }  // namespace vemox

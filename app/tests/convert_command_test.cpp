@@ -9,15 +9,14 @@
 #include <vector>
 
 #include "app/model/source_selection.h"
+#include "app/tests/fake_dialog.h"
 #include "batch/messages.h"
 #include "platform/text_codec.h"
-#include "app/tests/fake_dialog.h"
 #include "tests/support/test_files.h"
 #include "tests/support/test_names.h"
 
 namespace vemox::test {
 namespace {
-
 
 struct ProgressCase {
     std::size_t index;
@@ -33,7 +32,7 @@ TEST(ProgressTextTest, NamesFileOfCountAndPercentRoundedDown) {
         {1, 3, 999, 1000, "Converting file 2 of 3: 99%"},
         {2, 3, 1000, 1000, "Converting file 3 of 3: 100%"},
         {0, 2, std::uint64_t{1} << 40, std::uint64_t{1} << 41, "Converting file 1 of 2: 50%"},  // no overflow
-        {0, 1, 0, 0, "Converting file 1 of 1: 100%"},       // an empty file is read through at once
+        {0, 1, 0, 0, "Converting file 1 of 1: 100%"},        // an empty file is read through at once
         {0, 1, 2048, 1024, "Converting file 1 of 1: 100%"},  // the file grew while it was read
     };
     for (const ProgressCase& c : cases)
@@ -244,27 +243,91 @@ struct CommandCase {
 void PrintTo(const CommandCase& c, std::ostream* os) { *os << c.name; }
 
 constexpr const char* kTargetText = "The target files cannot be created. Please verify the selected folder.";
-const std::string kAskC = "ask: The file c.tsv was not converted. The file does not contain a valid header. Continue converting files?";
+const std::string kAskC =
+    "ask: The file c.tsv was not converted. The file does not contain a valid header. Continue converting files?";
 
 const CommandCase kCommandCases[] = {
-    {"NoSourceText", "", {"a.tsv"}, "D:\\Out", {}, {}, ConvertCommandOutcome::NoSource,
-     {"info: Please select a file to convert."}, {}},
-    {"NoSourceList", "a.tsv", {}, "D:\\Out", {}, {}, ConvertCommandOutcome::NoSource,
-     {"info: Please select a file to convert."}, {}},
-    {"SourceTestComesFirst", "", {}, "", {}, {}, ConvertCommandOutcome::NoSource,
-     {"info: Please select a file to convert."}, {}},
-    {"NoDestination", "a.tsv", {"a.tsv"}, "", {}, {}, ConvertCommandOutcome::NoDestination,
-     {"info: Please select a folder to save converted files."}, {}},
-    {"Converted", "a.tsv", {"a.tsv", "b.vexo"}, "D:\\Out", {}, {}, ConvertCommandOutcome::Completed, {},
+    {"NoSourceText",
+     "",
+     {"a.tsv"},
+     "D:\\Out",
+     {},
+     {},
+     ConvertCommandOutcome::NoSource,
+     {"info: Please select a file to convert."},
+     {}},
+    {"NoSourceList",
+     "a.tsv",
+     {},
+     "D:\\Out",
+     {},
+     {},
+     ConvertCommandOutcome::NoSource,
+     {"info: Please select a file to convert."},
+     {}},
+    {"SourceTestComesFirst",
+     "",
+     {},
+     "",
+     {},
+     {},
+     ConvertCommandOutcome::NoSource,
+     {"info: Please select a file to convert."},
+     {}},
+    {"NoDestination",
+     "a.tsv",
+     {"a.tsv"},
+     "",
+     {},
+     {},
+     ConvertCommandOutcome::NoDestination,
+     {"info: Please select a folder to save converted files."},
+     {}},
+    {"Converted",
+     "a.tsv",
+     {"a.tsv", "b.vexo"},
+     "D:\\Out",
+     {},
+     {},
+     ConvertCommandOutcome::Completed,
+     {},
      {"a.tsv", "b.vexo"}},
-    {"FailureAnsweredYes", "a.tsv", {"a.tsv", "c.tsv"}, "D:\\Out", {{"c.tsv", ConversionResult::InvalidHeader}},
-     {true}, ConvertCommandOutcome::Completed, {kAskC}, {"a.tsv", "c.tsv"}},
-    {"FailureAnsweredNo", "a.tsv", {"c.tsv", "a.tsv"}, "D:\\Out", {{"c.tsv", ConversionResult::InvalidHeader}},
-     {false}, ConvertCommandOutcome::Stopped, {kAskC}, {"c.tsv"}},
-    {"StoppingCode", "a.tsv", {"a.tsv"}, "D:\\Out", {{"a.tsv", ConversionResult::CannotCreateTarget}}, {},
-     ConvertCommandOutcome::Stopped, {std::string("info: ") + kTargetText}, {"a.tsv"}},
-    {"UnknownExtension", "a.txt", {"a.txt"}, "D:\\Out", {}, {}, ConvertCommandOutcome::Stopped,
-     {"info: Unknown file extension."}, {}},
+    {"FailureAnsweredYes",
+     "a.tsv",
+     {"a.tsv", "c.tsv"},
+     "D:\\Out",
+     {{"c.tsv", ConversionResult::InvalidHeader}},
+     {true},
+     ConvertCommandOutcome::Completed,
+     {kAskC},
+     {"a.tsv", "c.tsv"}},
+    {"FailureAnsweredNo",
+     "a.tsv",
+     {"c.tsv", "a.tsv"},
+     "D:\\Out",
+     {{"c.tsv", ConversionResult::InvalidHeader}},
+     {false},
+     ConvertCommandOutcome::Stopped,
+     {kAskC},
+     {"c.tsv"}},
+    {"StoppingCode",
+     "a.tsv",
+     {"a.tsv"},
+     "D:\\Out",
+     {{"a.tsv", ConversionResult::CannotCreateTarget}},
+     {},
+     ConvertCommandOutcome::Stopped,
+     {std::string("info: ") + kTargetText},
+     {"a.tsv"}},
+    {"UnknownExtension",
+     "a.txt",
+     {"a.txt"},
+     "D:\\Out",
+     {},
+     {},
+     ConvertCommandOutcome::Stopped,
+     {"info: Unknown file extension."},
+     {}},
 };
 
 // The checks of the two fields, the wait cursor and the ready label around the batch, with stand-in

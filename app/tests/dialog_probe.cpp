@@ -36,8 +36,8 @@ const wchar_t kMainCaption[] = L"Keldra Vemox Argent File Converter Tool";
 
 std::string ToUtf8(const std::wstring& text) {
     if (text.empty()) return {};
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                                         nullptr, nullptr);
+    const int size =
+        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
     std::string utf8(static_cast<std::size_t>(size), '\0');
     WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), utf8.data(), size, nullptr, nullptr);
     return utf8;
@@ -268,7 +268,8 @@ std::vector<std::string> State() {
         std::wstring caption(256, L'\0');
         caption.resize(static_cast<std::size_t>(GetWindowTextW(window, caption.data(), 256)));
         lines.push_back("window: " + ToUtf8(caption) + ": " + ToUtf8(StaticTexts(window)));
-        for (HWND field : EditFields(window)) lines.push_back("edit: " + ToUtf8(caption) + ": " + ToUtf8(TextOf(field)));
+        for (HWND field : EditFields(window))
+            lines.push_back("edit: " + ToUtf8(caption) + ": " + ToUtf8(TextOf(field)));
     }
     return lines;
 }

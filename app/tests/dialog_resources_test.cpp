@@ -69,10 +69,9 @@ struct Control {
 };
 
 std::ostream& operator<<(std::ostream& out, const Control& c) {
-    return out << "{id " << c.id << ", class " << std::string(c.windowClass.begin(), c.windowClass.end())
-               << ", text \"" << std::string(c.text.begin(), c.text.end()) << "\", " << c.x << "," << c.y << ","
-               << c.width << "," << c.height << ", style 0x" << std::hex << c.style << ", ex 0x" << c.exStyle
-               << std::dec << "}";
+    return out << "{id " << c.id << ", class " << std::string(c.windowClass.begin(), c.windowClass.end()) << ", text \""
+               << std::string(c.text.begin(), c.text.end()) << "\", " << c.x << "," << c.y << "," << c.width << ","
+               << c.height << ", style 0x" << std::hex << c.style << ", ex 0x" << c.exStyle << std::dec << "}";
 }
 
 constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
@@ -186,10 +185,9 @@ TEST(DialogResourcesTest, VersionRecordCarriesTheProjectVersion) {
 TEST(DialogResourcesTest, ManifestAsksForInvokerLevelDpiAwarenessAndCommonControls6) {
     const std::string_view manifest = ResourceBytes(RT_MANIFEST, 1);
     const std::string identity = "name=\"Vemox.Argent.Converter\" version=\"" + kVersionQuad + "\"";
-    for (const std::string& wanted : {std::string("level=\"asInvoker\""), std::string("uiAccess=\"false\""),
-                                      std::string(">true</dpiAware>"),
-                                      std::string("name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\""),
-                                      identity})
+    for (const std::string& wanted :
+         {std::string("level=\"asInvoker\""), std::string("uiAccess=\"false\""), std::string(">true</dpiAware>"),
+          std::string("name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\""), identity})
         EXPECT_NE(manifest.find(wanted), std::string_view::npos) << wanted;
 }
 

@@ -27,9 +27,7 @@ void EyeMovements::Begin(EyeState state) {
             m_segment.x = static_cast<std::int32_t>(m_random.Between(40, 1880));
             m_segment.y = static_cast<std::int32_t>(m_random.Between(40, 1040));
             break;
-        case EyeState::Lost:
-            m_segment.samples = Paced(m_random.Between(30, 90), m_pace);
-            break;
+        case EyeState::Lost: m_segment.samples = Paced(m_random.Between(30, 90), m_pace); break;
     }
 }
 

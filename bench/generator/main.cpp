@@ -46,7 +46,8 @@ int main(int argc, char** argv) {
         if (*end != '\0' || !(percent > 0 && percent < 100)) return Usage();
         options.eventPace = benchgen::VexoEventPace(options, percent / 100);
         if (options.eventPace == 0) {
-            std::fprintf(stderr, "vemox-bench-gen: no pace of events makes the [Event] section %s %% of the file\n", argv[6]);
+            std::fprintf(stderr, "vemox-bench-gen: no pace of events makes the [Event] section %s %% of the file\n",
+                         argv[6]);
             return 2;
         }
     }
@@ -62,8 +63,8 @@ int main(int argc, char** argv) {
         if (format == "vexo") {
             benchgen::WriteVexoExport(out, options);
         } else {
-            benchgen::WriteTsvExport(out, options,
-                                     format == "tsv-compact" ? benchgen::TsvDialect::Compact : benchgen::TsvDialect::Spaced);
+            benchgen::WriteTsvExport(
+                out, options, format == "tsv-compact" ? benchgen::TsvDialect::Compact : benchgen::TsvDialect::Spaced);
         }
         out.Flush();
         failed = out.Failed();

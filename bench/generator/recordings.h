@@ -13,9 +13,9 @@
 namespace benchgen {
 
 struct RecordingPlan {
-    std::string name;         // "Recording07"
-    std::string participant;  // "P07"
-    std::string date;         // "04/03/2021": slashes, which file names must not keep
+    std::string name;                     // "Recording07"
+    std::string participant;              // "P07"
+    std::string date;                     // "04/03/2021": slashes, which file names must not keep
     std::uint64_t startMilliseconds = 0;  // time of day of the first sample
     std::uint64_t samples = 0;
 };
@@ -23,8 +23,8 @@ struct RecordingPlan {
 inline constexpr std::string_view kProjectName = "Shelf study 2021";
 
 inline constexpr std::array<std::string_view, 16> kAoiNames = {
-    "Logo",         "Price tag",      "Product A",    "Product B", "Product C", "Headline", "Shelf top", "Shelf middle",
-    "Shelf bottom", "Checkout sign", "Face",         "Hands",     "Banner",    "Offer",    "Basket",    "Exit"};
+    "Logo",         "Price tag",     "Product A", "Product B", "Product C", "Headline", "Shelf top", "Shelf middle",
+    "Shelf bottom", "Checkout sign", "Face",      "Hands",     "Banner",    "Offer",    "Basket",    "Exit"};
 
 inline constexpr std::array<std::string_view, 6> kMediaNames = {
     "Instructions.png", "Shelf_front.jpg", "Shelf_side.jpg", "Advert_01.mp4", "Checkout.jpg", "Fixation_cross.png"};

@@ -4,9 +4,8 @@
 
 namespace benchgen {
 
-SampleRowWriter::SampleRowWriter(TextSink& out, const std::vector<Column>& columns, RowStyle style,
-                                 std::uint64_t seed, std::uint32_t recordingIndex, const RecordingPlan& plan,
-                                 std::uint32_t pace)
+SampleRowWriter::SampleRowWriter(TextSink& out, const std::vector<Column>& columns, RowStyle style, std::uint64_t seed,
+                                 std::uint32_t recordingIndex, const RecordingPlan& plan, std::uint32_t pace)
     : m_out(out),
       m_columns(columns),
       m_style(style),
@@ -15,7 +14,8 @@ SampleRowWriter::SampleRowWriter(TextSink& out, const std::vector<Column>& colum
       m_random(SubSeed(seed, 2, recordingIndex)),
       m_eye(EyeSeed(seed, recordingIndex), pace),
       m_media(MediaSeed(seed, recordingIndex)) {
-    for (std::size_t aoi = 0; aoi < kAoiNames.size(); ++aoi) m_hits.emplace_back(HitSeed(seed, recordingIndex, aoi), pace);
+    for (std::size_t aoi = 0; aoi < kAoiNames.size(); ++aoi)
+        m_hits.emplace_back(HitSeed(seed, recordingIndex, aoi), pace);
 }
 
 void SampleRowWriter::WriteRows() {
@@ -54,7 +54,8 @@ void SampleRowWriter::WriteRow() {
             case Kind::MediaNumber: m_out.Signed(column.center); break;
             case Kind::Timestamp: m_out.Unsigned(SampleMilliseconds(m_sample)); break;
             case Kind::LocalTime:
-                m_out.ClockTime(m_plan.startMilliseconds + (m_style.clockOnEveryRow ? SampleMilliseconds(m_sample) : 0));
+                m_out.ClockTime(m_plan.startMilliseconds +
+                                (m_style.clockOnEveryRow ? SampleMilliseconds(m_sample) : 0));
                 break;
             case Kind::TrackerTime: m_out.Unsigned(2718281828ULL + m_sample * 10000 / 3); break;
             case Kind::EventIndex:
@@ -64,7 +65,8 @@ void SampleRowWriter::WriteRow() {
                 if (m_event == column.group) m_out.Text(column.text);
                 break;
             case Kind::EventNumber:
-                if (m_event == column.group) m_out.Signed(column.center + m_random.Between(-column.spread, column.spread));
+                if (m_event == column.group)
+                    m_out.Signed(column.center + m_random.Between(-column.spread, column.spread));
                 break;
             case Kind::FixationIndex:
                 if (segment.state == EyeState::Fixation) m_out.Unsigned(segment.fixationIndex);
@@ -85,7 +87,8 @@ void SampleRowWriter::WriteRow() {
                 if (segment.state == EyeState::Fixation) m_out.Signed(segment.y);
                 break;
             case Kind::SaccadeNumber:
-                if (segment.state == EyeState::Saccade) m_out.Fixed(m_random.Between(0, column.spread), column.decimals, point);
+                if (segment.state == EyeState::Saccade)
+                    m_out.Fixed(m_random.Between(0, column.spread), column.decimals, point);
                 break;
             case Kind::SampleIndex: m_out.Unsigned(m_sample); break;
             case Kind::GazeX:
@@ -99,7 +102,8 @@ void SampleRowWriter::WriteRow() {
                 break;
             case Kind::Measure:
                 if (Found(column.eye)) {
-                    m_out.Fixed(column.center + m_random.Between(-column.spread, column.spread), column.decimals, point);
+                    m_out.Fixed(column.center + m_random.Between(-column.spread, column.spread), column.decimals,
+                                point);
                 }
                 break;
             case Kind::Validity: m_out.Char(Found(column.eye) ? '0' : '4'); break;

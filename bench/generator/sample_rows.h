@@ -17,13 +17,13 @@ namespace benchgen {
 
 // What a column holds, row by row.
 enum class Kind : std::uint8_t {
-    Fixed,        // the same text on every row (`text`)
-    Empty,        // a column that this study never fills
+    Fixed,  // the same text on every row (`text`)
+    Empty,  // a column that this study never fills
     Participant,
     Recording,    // the recording's name
     RecordingId,  // the recording's number
     Date,
-    Duration,     // of the whole recording, ms
+    Duration,  // of the whole recording, ms
     Project,
     Media,        // the name of the picture on screen
     MediaId,      // its number
@@ -42,7 +42,7 @@ enum class Kind : std::uint8_t {
     FixationY,
     SaccadeNumber,  // amplitude or direction during saccades: 0 to `spread`
     SampleIndex,
-    GazeX,     // gaze on the screen: pixels * perMillion / 10^6 + center, with `decimals`
+    GazeX,  // gaze on the screen: pixels * perMillion / 10^6 + center, with `decimals`
     GazeY,
     Measure,   // a reading of its own: center +- spread, with `decimals`
     Validity,  // 0 (found) or 4 (lost)

@@ -21,7 +21,8 @@ const std::vector<Column>& BaseColumns() {
         {Kind::Duration, "RecordingDuration", "Recording duration"},
         {Kind::Fixed, "RecordingResolution", "Recording resolution", Eye::None, 0, 0, 1000000, 0, 0, "1920 x 1080"},
         {Kind::Project, "MarvoProjectName", "Project name"},
-        {Kind::Fixed, "PresentationSequence", "Presentation sequence", Eye::None, 0, 0, 1000000, 0, 0, "Shelf sequence"},
+        {Kind::Fixed, "PresentationSequence", "Presentation sequence", Eye::None, 0, 0, 1000000, 0, 0,
+         "Shelf sequence"},
         {Kind::Fixed, "FixationFilter", "Eye movement filter", Eye::None, 0, 0, 1000000, 0, 0, "Velocity threshold"},
         {Kind::Media, "MediaName", "Recording media name"},
         {Kind::MediaNumber, "MediaPosX (ADCSpx)", "Presented media position X (DACSpx)", Eye::None, 0},
@@ -41,15 +42,18 @@ const std::vector<Column>& BaseColumns() {
         {Kind::TrackerTime, "EyeTrackerTimestamp", "Eyetracker timestamp"},
         {Kind::EventIndex, "MouseEventIndex", "Mouse event index", Eye::None, 0, 0, 1000000, 0, kMouse},
         {Kind::EventText, "MouseEvent", "Mouse event", Eye::None, 0, 0, 1000000, 0, kMouse, "Left"},
-        {Kind::EventNumber, "MouseEventX (ADCSpx)", "Mouse position X (DACSpx)", Eye::None, 960, 900, 1000000, 0, kMouse},
-        {Kind::EventNumber, "MouseEventY (ADCSpx)", "Mouse position Y (DACSpx)", Eye::None, 540, 500, 1000000, 0, kMouse},
+        {Kind::EventNumber, "MouseEventX (ADCSpx)", "Mouse position X (DACSpx)", Eye::None, 960, 900, 1000000, 0,
+         kMouse},
+        {Kind::EventNumber, "MouseEventY (ADCSpx)", "Mouse position Y (DACSpx)", Eye::None, 540, 500, 1000000, 0,
+         kMouse},
         {Kind::EventNumber, "MouseEventX (MCSpx)", "Mouse position X (MCSpx)", Eye::None, 960, 900, 1000000, 0, kMouse},
         {Kind::EventNumber, "MouseEventY (MCSpx)", "Mouse position Y (MCSpx)", Eye::None, 540, 500, 1000000, 0, kMouse},
         {Kind::EventIndex, "KeyPressEventIndex", "Key press event index", Eye::None, 0, 0, 1000000, 0, kKey},
         {Kind::EventText, "KeyPressEvent", "Key press event", Eye::None, 0, 0, 1000000, 0, kKey, "Space"},
         {Kind::EventIndex, "StudioEventIndex", "Presenter event index", Eye::None, 0, 0, 1000000, 0, kStudio},
         {Kind::EventText, "StudioEvent", "Presenter event", Eye::None, 0, 0, 1000000, 0, kStudio, "ImageStart"},
-        {Kind::EventText, "StudioEventData", "Presenter event value", Eye::None, 0, 0, 1000000, 0, kStudio, "Shelf_front.jpg"},
+        {Kind::EventText, "StudioEventData", "Presenter event value", Eye::None, 0, 0, 1000000, 0, kStudio,
+         "Shelf_front.jpg"},
         {Kind::EventIndex, "ExternalEventIndex", "External event index", Eye::None, 0, 0, 1000000, 0, kExternal},
         {Kind::EventText, "ExternalEvent", "External event", Eye::None, 0, 0, 1000000, 0, kExternal, "TTL"},
         {Kind::EventNumber, "ExternalEventValue", "External event value", Eye::None, 128, 127, 1000000, 0, kExternal},
@@ -61,8 +65,10 @@ const std::vector<Column>& BaseColumns() {
         {Kind::FixationX, "FixationPointX (MCSpx)", "Fixation point X"},
         {Kind::FixationY, "FixationPointY (MCSpx)", "Fixation point Y"},
         {Kind::SaccadeNumber, "SaccadicAmplitude", "Saccadic amplitude", Eye::None, 0, 2000, 1000000, 2},
-        {Kind::SaccadeNumber, "AbsoluteSaccadicDirection", "Absolute saccadic direction", Eye::None, 0, 36000, 1000000, 2},
-        {Kind::SaccadeNumber, "RelativeSaccadicDirection", "Relative saccadic direction", Eye::None, 0, 36000, 1000000, 2},
+        {Kind::SaccadeNumber, "AbsoluteSaccadicDirection", "Absolute saccadic direction", Eye::None, 0, 36000, 1000000,
+         2},
+        {Kind::SaccadeNumber, "RelativeSaccadicDirection", "Relative saccadic direction", Eye::None, 0, 36000, 1000000,
+         2},
         {Kind::SampleIndex, "GazePointIndex", "Gaze point index"},
         {Kind::GazeX, "GazePointLeftX (ADCSpx)", "Gaze point left X (DACSpx)", Eye::Left, -4},
         {Kind::GazeY, "GazePointLeftY (ADCSpx)", "Gaze point left Y (DACSpx)", Eye::Left, 3},
@@ -153,14 +159,16 @@ void WriteTsvExport(TextSink& out, const ExportOptions& options, TsvDialect dial
     // Spaced exports come from newer versions, which write numbers with the decimal comma and repeat the
     // start time of the recording on every row; compact exports carry each sample's time of day instead.
     const RowStyle style = dialect == TsvDialect::Compact ? RowStyle{'.', true} : RowStyle{',', false};
-    const std::uint64_t rowsEach =
-        std::max<std::uint64_t>(1, options.targetBytes / MeasureBytesPerRow(columns, style, options.seed, options.eventPace) / options.recordings);
+    const std::uint64_t rowsEach = std::max<std::uint64_t>(
+        1,
+        options.targetBytes / MeasureBytesPerRow(columns, style, options.seed, options.eventPace) / options.recordings);
 
     // Some exports of this dialect begin with a byte-order mark.
     if (dialect == TsvDialect::Spaced) out.Text("\xEF\xBB\xBF");
     WriteHeader(out, columns, dialect);
     const std::vector<RecordingPlan> plans = PlanRecordings(options.seed, options.recordings, rowsEach);
-    for (std::uint32_t i = 0; i < plans.size(); ++i) SampleRowWriter(out, columns, style, options.seed, i, plans[i], options.eventPace).WriteRows();
+    for (std::uint32_t i = 0; i < plans.size(); ++i)
+        SampleRowWriter(out, columns, style, options.seed, i, plans[i], options.eventPace).WriteRows();
 }
 
 }  // namespace benchgen

@@ -15,7 +15,8 @@ namespace benchgen {
 
 namespace {
 
-constexpr std::string_view kInfoHeader = "ID\tUSER_FRIENDLY_NAME\tDATA_TYPE\tUNIT\tSENSOR\tCOORDINATE_SYSTEM\tDESCRIPTION";
+constexpr std::string_view kInfoHeader =
+    "ID\tUSER_FRIENDLY_NAME\tDATA_TYPE\tUNIT\tSENSOR\tCOORDINATE_SYSTEM\tDESCRIPTION";
 
 // One line of a column-information table.
 struct ColumnInfo {
@@ -40,8 +41,8 @@ const std::vector<ColumnInfo> kRecordingInfos = {
 };
 // The column line lists them in an order of its own, as exports may.
 const std::vector<std::string_view> kRecordingColumnLine = {
-    "RecordingId",        "RecordingName",     "ProjectName",     "ParticipantName", "RecordingDate",
-    "RecordingStartTime", "RecordingDuration", "ScreenResolution"};
+    "RecordingId",   "RecordingName",      "ProjectName",       "ParticipantName",
+    "RecordingDate", "RecordingStartTime", "RecordingDuration", "ScreenResolution"};
 
 const std::vector<ColumnInfo> kMediaInfos = {
     {"MediaId", "Media ID", "Integer", "", "", "", "Number of the media within the project"},
@@ -59,10 +60,13 @@ struct DataColumn {
 
 const std::vector<DataColumn>& DataColumns() {
     static const std::vector<DataColumn> columns = {
-        {{"RecordingId", "Recording ID", "Integer", "", "", "", "Recording of the sample"}, {Kind::RecordingId, {}, {}}},
-        {{"RecordingTimestamp", "Recording timestamp", "Integer", "ms", "", "", "Time since the start of the recording"},
+        {{"RecordingId", "Recording ID", "Integer", "", "", "", "Recording of the sample"},
+         {Kind::RecordingId, {}, {}}},
+        {{"RecordingTimestamp", "Recording timestamp", "Integer", "ms", "", "",
+          "Time since the start of the recording"},
          {Kind::Timestamp, {}, {}}},
-        {{"EyeTrackerTimestamp", "Eye tracker timestamp", "Integer", "us", "EyeTracker", "", "Time on the eye tracker's clock"},
+        {{"EyeTrackerTimestamp", "Eye tracker timestamp", "Integer", "us", "EyeTracker", "",
+          "Time on the eye tracker's clock"},
          {Kind::TrackerTime, {}, {}}},
         {{"GazePointIndex", "Gaze point index", "Integer", "", "EyeTracker", "", "Running number of the sample"},
          {Kind::SampleIndex, {}, {}}},
@@ -71,13 +75,17 @@ const std::vector<DataColumn>& DataColumns() {
          {Kind::GazeX, {}, {}, Eye::Both, 0, 0, 1000000, 1}},
         {{"GazePointY", "Gaze point Y", "Double", "px", "EyeTracker", "Media", "Gaze point of both eyes, Y"},
          {Kind::GazeY, {}, {}, Eye::Both, 0, 0, 1000000, 1}},
-        {{"GazePointLeftX", "Gaze point left X", "Double", "px", "EyeTracker", "Screen", "Gaze point of the left eye, X"},
+        {{"GazePointLeftX", "Gaze point left X", "Double", "px", "EyeTracker", "Screen",
+          "Gaze point of the left eye, X"},
          {Kind::GazeX, {}, {}, Eye::Left, -4}},
-        {{"GazePointLeftY", "Gaze point left Y", "Double", "px", "EyeTracker", "Screen", "Gaze point of the left eye, Y"},
+        {{"GazePointLeftY", "Gaze point left Y", "Double", "px", "EyeTracker", "Screen",
+          "Gaze point of the left eye, Y"},
          {Kind::GazeY, {}, {}, Eye::Left, 3}},
-        {{"GazePointRightX", "Gaze point right X", "Double", "px", "EyeTracker", "Screen", "Gaze point of the right eye, X"},
+        {{"GazePointRightX", "Gaze point right X", "Double", "px", "EyeTracker", "Screen",
+          "Gaze point of the right eye, X"},
          {Kind::GazeX, {}, {}, Eye::Right, 5}},
-        {{"GazePointRightY", "Gaze point right Y", "Double", "px", "EyeTracker", "Screen", "Gaze point of the right eye, Y"},
+        {{"GazePointRightY", "Gaze point right Y", "Double", "px", "EyeTracker", "Screen",
+          "Gaze point of the right eye, Y"},
          {Kind::GazeY, {}, {}, Eye::Right, -2}},
         {{"GazeDirectionLeftX", "Gaze direction left X", "Double", "", "EyeTracker", "Tracker", "Unit vector, X"},
          {Kind::Measure, {}, {}, Eye::Left, 0, 3000, 1000000, 5}},
@@ -121,7 +129,8 @@ const std::vector<DataColumn>& DataColumns() {
          {Kind::FixationX, {}, {}}},
         {{"FixationPointY", "Fixation point Y", "Integer", "px", "", "Media", "Centre of the fixation, Y"},
          {Kind::FixationY, {}, {}}},
-        {{"SaccadeIndex", "Saccade index", "Integer", "", "", "", "Running number of the saccade"}, {Kind::SaccadeIndex, {}, {}}},
+        {{"SaccadeIndex", "Saccade index", "Integer", "", "", "", "Running number of the saccade"},
+         {Kind::SaccadeIndex, {}, {}}},
         {{"MousePositionX", "Mouse position X", "Integer", "px", "Mouse", "Screen", "Mouse at a click, X"},
          {Kind::EventNumber, {}, {}, Eye::None, 960, 900, 1000000, 0, kMouse}},
         {{"MousePositionY", "Mouse position Y", "Integer", "px", "Mouse", "Screen", "Mouse at a click, Y"},
@@ -175,8 +184,8 @@ void WriteInfoTable(TextSink& out, std::string_view tag, const std::vector<Colum
     out.Text(kInfoHeader);
     out.EndLine();
     for (const ColumnInfo& info : infos) {
-        for (std::string_view field : {info.id, info.userFriendlyName, info.dataType, info.unit, info.sensor,
-                                       info.coordinateSystem}) {
+        for (std::string_view field :
+             {info.id, info.userFriendlyName, info.dataType, info.unit, info.sensor, info.coordinateSystem}) {
             out.Text(field);
             out.Tab();
         }
@@ -348,10 +357,13 @@ double RoughEventShare(const ExportOptions& options, std::uint32_t pace) {
     TextSink counter(static_cast<std::FILE*>(nullptr));
     std::uint64_t index = 0;
     for (std::uint32_t i = 0; i < options.recordings; ++i) {
-        for (const Event& event : RecordingEvents(options.seed, i, samplesEach, pace)) WriteEvent(counter, ++index, i, event);
+        for (const Event& event : RecordingEvents(options.seed, i, samplesEach, pace))
+            WriteEvent(counter, ++index, i, event);
     }
-    const double events = static_cast<double>(counter.Written()) / static_cast<double>(samplesEach * options.recordings);
-    return events / (static_cast<double>(MeasureBytesPerRow(DataRowColumns(), kDataStyle, options.seed, pace)) + events);
+    const double events =
+        static_cast<double>(counter.Written()) / static_cast<double>(samplesEach * options.recordings);
+    return events /
+           (static_cast<double>(MeasureBytesPerRow(DataRowColumns(), kDataStyle, options.seed, pace)) + events);
 }
 
 std::uint64_t Digits(std::uint64_t value) { return value < 10 ? 1 : 1 + Digits(value / 10); }
@@ -368,7 +380,8 @@ double EventShare(const ExportOptions& options, std::uint32_t pace) {
     std::uint64_t index = 0;
     double data = 0;
     for (std::uint32_t i = 0; i < plans.size(); ++i) {
-        for (const Event& event : RecordingEvents(options.seed, i, plans[i].samples, pace)) WriteEvent(events, ++index, i, event);
+        for (const Event& event : RecordingEvents(options.seed, i, plans[i].samples, pace))
+            WriteEvent(events, ++index, i, event);
         data += static_cast<double>(plans[i].samples) * (bytesPerRow + static_cast<double>(Digits(i + 1) - 1));
     }
     return static_cast<double>(events.Written()) / (data + static_cast<double>(events.Written()));
@@ -452,7 +465,8 @@ void WriteVexoExport(TextSink& out, const ExportOptions& options) {
     out.Text("[Data]");
     out.EndLine();
     WriteColumnLine(out, IdsOf(DataInfos()));
-    for (std::uint32_t i = 0; i < plans.size(); ++i) SampleRowWriter(out, dataColumns, kDataStyle, options.seed, i, plans[i], options.eventPace).WriteRows();
+    for (std::uint32_t i = 0; i < plans.size(); ++i)
+        SampleRowWriter(out, dataColumns, kDataStyle, options.seed, i, plans[i], options.eventPace).WriteRows();
     out.EndLine();
 
     out.Text("[Event]");

@@ -19,8 +19,8 @@ namespace {
 
 using vemox::TsvColumnMap;
 using vemox::TsvColumnRole;
-using vemox::TsvRowScan;
 using vemox::TsvDialectNames;
+using vemox::TsvRowScan;
 
 struct TsvRows {
     std::string text;
@@ -55,12 +55,14 @@ const TsvRows& Export(benchgen::TsvDialect dialect) {
                 const std::size_t tab = line.find('\t', begin);
                 const std::string_view field = line.substr(begin, tab == std::string_view::npos ? tab : tab - begin);
                 for (std::size_t role = 0; role < vemox::kTsvRoleCount; ++role) {
-                    if (field == names.roleNames[role]) rows.columns.AddRoleColumn(index, static_cast<TsvColumnRole>(role));
+                    if (field == names.roleNames[role])
+                        rows.columns.AddRoleColumn(index, static_cast<TsvColumnRole>(role));
                 }
-                if (field.size() >= names.aoiPrefix.size() + names.aoiSuffix.size() && field.starts_with(names.aoiPrefix) &&
-                    field.ends_with(names.aoiSuffix)) {
-                    rows.columns.AddAoiColumn(index, field.substr(names.aoiPrefix.size(), field.size() - names.aoiPrefix.size() -
-                                                                                        names.aoiSuffix.size()));
+                if (field.size() >= names.aoiPrefix.size() + names.aoiSuffix.size() &&
+                    field.starts_with(names.aoiPrefix) && field.ends_with(names.aoiSuffix)) {
+                    rows.columns.AddAoiColumn(
+                        index, field.substr(names.aoiPrefix.size(),
+                                            field.size() - names.aoiPrefix.size() - names.aoiSuffix.size()));
                 }
                 if (tab == std::string_view::npos) break;
                 begin = tab + 1;

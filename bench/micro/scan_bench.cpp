@@ -160,7 +160,8 @@ void BM_Fields_MemchrPerTab(benchmark::State& state) {
             const char* lineEnd = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
             if (lineEnd == nullptr) lineEnd = end;
             for (;;) {
-                const char* tab = static_cast<const char*>(std::memchr(at, '\t', static_cast<std::size_t>(lineEnd - at)));
+                const char* tab =
+                    static_cast<const char*>(std::memchr(at, '\t', static_cast<std::size_t>(lineEnd - at)));
                 if (tab == nullptr) {
                     fields.emplace_back(at, static_cast<std::size_t>(lineEnd - at));
                     break;
@@ -182,45 +183,45 @@ BENCHMARK(BM_Fields_MemchrPerTab);
 // blocks of fields by counting their tabs, and look at single tabs only near the columns that matter.
 template <class Scan>
 std::uint64_t AoiHitChanges(std::string_view body, const std::vector<std::uint8_t>& wanted) {
-        std::uint64_t changes = 0;
-        std::uint32_t previous = 0;
-        std::uint32_t hits = 0;
-        std::size_t column = 0;  // index of the field that begins at `fieldBegin`
-        std::size_t fieldBegin = 0;
-        for (std::size_t block = 0; block < body.size(); block += 64) {
-            const std::uint64_t tabMask = vemox::ByteMaskAt<Scan>(body.data(), body.size(), block, '\t');
-            const std::uint64_t lfMask = vemox::ByteMaskAt<Scan>(body.data(), body.size(), block, '\n');
-            std::uint64_t ends = tabMask | lfMask;
-            // Fast path: no line end, and none of the fields that end in this block is wanted.
-            if (lfMask == 0) {
-                const std::size_t count = static_cast<std::size_t>(std::popcount(tabMask));
-                bool any = false;
-                for (std::size_t c = column; c < column + count && c < wanted.size(); ++c) any |= wanted[c] != 0;
-                if (!any) {
-                    column += count;
-                    if (tabMask != 0) fieldBegin = block + 64 - static_cast<std::size_t>(std::countl_zero(tabMask));
-                    continue;
-                }
-            }
-            while (ends != 0) {
-                const std::size_t at = block + static_cast<std::size_t>(std::countr_zero(ends));
-                ends &= ends - 1;
-                if (column < wanted.size() && wanted[column] != 0) {
-                    std::size_t fieldEnd = at;
-                    if (body[at] == '\n' && fieldEnd > fieldBegin && body[fieldEnd - 1] == '\r') --fieldEnd;
-                    if (fieldEnd - fieldBegin == 1 && body[fieldBegin] == '1') hits |= 1u << (wanted[column] - 1);
-                }
-                if (body[at] == '\n') {
-                    changes += static_cast<std::uint64_t>(std::popcount(hits ^ previous));
-                    previous = hits;
-                    hits = 0;
-                    column = 0;
-                } else {
-                    ++column;
-                }
-                fieldBegin = at + 1;
+    std::uint64_t changes = 0;
+    std::uint32_t previous = 0;
+    std::uint32_t hits = 0;
+    std::size_t column = 0;  // index of the field that begins at `fieldBegin`
+    std::size_t fieldBegin = 0;
+    for (std::size_t block = 0; block < body.size(); block += 64) {
+        const std::uint64_t tabMask = vemox::ByteMaskAt<Scan>(body.data(), body.size(), block, '\t');
+        const std::uint64_t lfMask = vemox::ByteMaskAt<Scan>(body.data(), body.size(), block, '\n');
+        std::uint64_t ends = tabMask | lfMask;
+        // Fast path: no line end, and none of the fields that end in this block is wanted.
+        if (lfMask == 0) {
+            const std::size_t count = static_cast<std::size_t>(std::popcount(tabMask));
+            bool any = false;
+            for (std::size_t c = column; c < column + count && c < wanted.size(); ++c) any |= wanted[c] != 0;
+            if (!any) {
+                column += count;
+                if (tabMask != 0) fieldBegin = block + 64 - static_cast<std::size_t>(std::countl_zero(tabMask));
+                continue;
             }
         }
+        while (ends != 0) {
+            const std::size_t at = block + static_cast<std::size_t>(std::countr_zero(ends));
+            ends &= ends - 1;
+            if (column < wanted.size() && wanted[column] != 0) {
+                std::size_t fieldEnd = at;
+                if (body[at] == '\n' && fieldEnd > fieldBegin && body[fieldEnd - 1] == '\r') --fieldEnd;
+                if (fieldEnd - fieldBegin == 1 && body[fieldBegin] == '1') hits |= 1u << (wanted[column] - 1);
+            }
+            if (body[at] == '\n') {
+                changes += static_cast<std::uint64_t>(std::popcount(hits ^ previous));
+                previous = hits;
+                hits = 0;
+                column = 0;
+            } else {
+                ++column;
+            }
+            fieldBegin = at + 1;
+        }
+    }
     return changes;
 }
 

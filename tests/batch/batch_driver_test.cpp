@@ -181,7 +181,8 @@ TEST_F(BatchDriverTest, UnknownExtensionMidListStopsBeforeLaterFiles) {
     EXPECT_EQ(Convert(Paths({"in/a.tsv", "in/b.txt", "in/c.tsv"})), BatchOutcome::Stopped);
     EXPECT_EQ(script.converted, std::vector<std::string>{"in/a.tsv"});
     EXPECT_EQ(fake.shown, std::vector<std::string>{"info: Unknown file extension."});
-    EXPECT_EQ(observer.events, (std::vector<std::string>{"started 0/3 in/a.tsv", "finished 0 0", "unknown 1 in/b.txt"}));
+    EXPECT_EQ(observer.events,
+              (std::vector<std::string>{"started 0/3 in/a.tsv", "finished 0 0", "unknown 1 in/b.txt"}));
 }
 
 TEST_F(BatchDriverTest, UnknownExtensionOfOneFile) {
@@ -214,11 +215,10 @@ TEST_F(BatchDriverTest, ObserverSeesFilesOutputsDetailsAndResults) {
 
     EXPECT_EQ(Convert(Paths({"a.tsv", "b.vexo", "c.tsv"})), BatchOutcome::RanThrough);
 
-    EXPECT_EQ(observer.events,
-              (std::vector<std::string>{"started 0/3 a.tsv", "progress 5/10", "output out/a.tsv.txt", "finished 0 0",
-                                        "started 1/3 b.vexo", "progress 5/10", "detail 1: no header tag",
-                                        "finished 1 4", "started 2/3 c.tsv", "progress 5/10", "output out/c.tsv.txt",
-                                        "finished 2 0"}));
+    EXPECT_EQ(observer.events, (std::vector<std::string>{"started 0/3 a.tsv", "progress 5/10", "output out/a.tsv.txt",
+                                                         "finished 0 0", "started 1/3 b.vexo", "progress 5/10",
+                                                         "detail 1: no header tag", "finished 1 4", "started 2/3 c.tsv",
+                                                         "progress 5/10", "output out/c.tsv.txt", "finished 2 0"}));
 }
 
 TEST(ConversionResultTest, NamesAndValues) {

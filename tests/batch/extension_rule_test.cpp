@@ -29,19 +29,17 @@ INSTANTIATE_TEST_SUITE_P(
         ExtensionCase{"c:\\data\\rec.tsv", ".tsv", ExportFormat::Tsv},
         ExtensionCase{"/data/rec.vexo", ".vexo", ExportFormat::Vexo},
         ExtensionCase{"c:\\data\\rec.part.tsv", ".tsv", ExportFormat::Tsv},
-        ExtensionCase{"c:\\data\\REC.TSV", ".TSV", ExportFormat::Tsv},      // only the extension is lower-cased
+        ExtensionCase{"c:\\data\\REC.TSV", ".TSV", ExportFormat::Tsv},  // only the extension is lower-cased
         ExtensionCase{"c:\\data\\Rec.VeXo", ".VeXo", ExportFormat::Vexo},
-        ExtensionCase{"c:\\data\\.tsv", "", std::nullopt},         // only dot is the first character
+        ExtensionCase{"c:\\data\\.tsv", "", std::nullopt},  // only dot is the first character
         ExtensionCase{"c:\\data\\..tsv", ".tsv", ExportFormat::Tsv},
-        ExtensionCase{"c:\\data.tsv\\rec", "", std::nullopt},     // the folder's dot does not count
+        ExtensionCase{"c:\\data.tsv\\rec", "", std::nullopt},  // the folder's dot does not count
         ExtensionCase{"/data.tsv/rec", "", std::nullopt},
         ExtensionCase{"c:\\data\\rec.tsv:stream", ".tsv", ExportFormat::Tsv},
         ExtensionCase{"c:\\data\\rec:stream.tsv", "", std::nullopt},
-        ExtensionCase{"c:rec.tsv", ".tsv", ExportFormat::Tsv},              // drive prefix, no separator
-        ExtensionCase{"c:\\data\\.", "", std::nullopt},
-        ExtensionCase{"c:\\data\\..", "", std::nullopt},
-        ExtensionCase{"c:\\data\\rec.", ".", std::nullopt},
-        ExtensionCase{"c:\\data\\rec", "", std::nullopt},
+        ExtensionCase{"c:rec.tsv", ".tsv", ExportFormat::Tsv},  // drive prefix, no separator
+        ExtensionCase{"c:\\data\\.", "", std::nullopt}, ExtensionCase{"c:\\data\\..", "", std::nullopt},
+        ExtensionCase{"c:\\data\\rec.", ".", std::nullopt}, ExtensionCase{"c:\\data\\rec", "", std::nullopt},
         ExtensionCase{"c:\\data\\rec.txt", ".txt", std::nullopt},
         ExtensionCase{"c:\\data\\rec.tsvx", ".tsvx", std::nullopt},
         ExtensionCase{"c:\\data\\rec.tsv::$DATA", ".tsv", ExportFormat::Tsv},
@@ -49,12 +47,10 @@ INSTANTIATE_TEST_SUITE_P(
         ExtensionCase{"c:/data\\mixed/rec.vexo", ".vexo", ExportFormat::Vexo},
         ExtensionCase{"c:\\data\\rec.tsv\\", "", std::nullopt},  // a folder path: empty final name
         ExtensionCase{"c:\\data\\rec.tsv.", ".", std::nullopt},
-        ExtensionCase{"c:\\data\\rec.tsv ", ".tsv ", std::nullopt},   // no trimming
+        ExtensionCase{"c:\\data\\rec.tsv ", ".tsv ", std::nullopt},  // no trimming
         ExtensionCase{"c:\\data\\rec.ts", ".ts", std::nullopt},
-        ExtensionCase{"c:\\data\\rec.vex", ".vex", std::nullopt},
-        ExtensionCase{"rec.tsv", ".tsv", ExportFormat::Tsv},
-        ExtensionCase{"c:", "", std::nullopt},
-        ExtensionCase{"", "", std::nullopt}),
+        ExtensionCase{"c:\\data\\rec.vex", ".vex", std::nullopt}, ExtensionCase{"rec.tsv", ".tsv", ExportFormat::Tsv},
+        ExtensionCase{"c:", "", std::nullopt}, ExtensionCase{"", "", std::nullopt}),
     NameFrom<&ExtensionCase::path>());
 
 }  // namespace

@@ -7,7 +7,6 @@
 namespace vemox::test {
 namespace {
 
-
 TEST(FormatDetailLine, NamesTheLineWhenThereIsOne) {
     EXPECT_EQ(FormatDetailLine({1234, "event row has 7 fields; the column line names 8"}),
               "  line 1234: event row has 7 fields; the column line names 8");
@@ -17,17 +16,19 @@ TEST(FormatDetailLine, NamesTheLineWhenThereIsOne) {
 }
 
 TEST(JsonRecord, ConvertedFileListsItsOutputsInOrder) {
-    const FileRecord record{PathFromUtf8("in/a.tsv"), ConversionResult::Converted,
+    const FileRecord record{PathFromUtf8("in/a.tsv"),
+                            ConversionResult::Converted,
                             {PathFromUtf8("out/Zelvan-P 2024 R2.txt"), PathFromUtf8("out/Zelvan-P 2024 R1.txt")},
                             std::nullopt};
-    EXPECT_EQ(JsonRecord(record),
-              R"({"source":"in/a.tsv","code":0,"result":"Converted",)"
-              R"("outputs":["out/Zelvan-P 2024 R2.txt","out/Zelvan-P 2024 R1.txt"]})");
+    EXPECT_EQ(JsonRecord(record), R"({"source":"in/a.tsv","code":0,"result":"Converted",)"
+                                  R"("outputs":["out/Zelvan-P 2024 R2.txt","out/Zelvan-P 2024 R1.txt"]})");
 }
 
 TEST(JsonRecord, FailedFileKeepsItsOutputsAndSaysWhereAndWhy) {
-    const FileRecord withLine{PathFromUtf8("b.vexo"), ConversionResult::MalformedContent,
-                              {PathFromUtf8("Zelvan-x.txt")}, FailureDetail{41, "row has \"7\" fields\t!"}};
+    const FileRecord withLine{PathFromUtf8("b.vexo"),
+                              ConversionResult::MalformedContent,
+                              {PathFromUtf8("Zelvan-x.txt")},
+                              FailureDetail{41, "row has \"7\" fields\t!"}};
     EXPECT_EQ(JsonRecord(withLine),
               R"({"source":"b.vexo","code":8,"result":"MalformedContent","outputs":["Zelvan-x.txt"],)"
               R"("line":41,"detail":"row has \"7\" fields\t!"})");
@@ -46,8 +47,11 @@ TEST(JsonRecord, CancelledFileHasNoCodeAndACheckRecordSaysSoLast) {
     const FileRecord cancelled{PathFromUtf8("big.tsv"), ConversionResult::Cancelled, {}, std::nullopt};
     EXPECT_EQ(JsonRecord(cancelled), R"({"source":"big.tsv","code":null,"result":"Cancelled","outputs":[]})");
 
-    const FileRecord checked{PathFromUtf8("c.tsv"), ConversionResult::CannotCreateTarget, {},
-                             FailureDetail{2, "cannot create x: No such file or directory"}, true};
+    const FileRecord checked{PathFromUtf8("c.tsv"),
+                             ConversionResult::CannotCreateTarget,
+                             {},
+                             FailureDetail{2, "cannot create x: No such file or directory"},
+                             true};
     EXPECT_EQ(JsonRecord(checked), R"({"source":"c.tsv","code":5,"result":"CannotCreateTarget","outputs":[],)"
                                    R"("line":2,"detail":"cannot create x: No such file or directory","check":true})");
 }
@@ -59,8 +63,9 @@ TEST(JsonRecord, TextThatIsNotUnicodeIsReplacedNotFatal) {
     const std::filesystem::path source(std::string("a\xFF.tsv"));
 #endif
     const FileRecord record{source, ConversionResult::InvalidHeader, {}, FailureDetail{1, "saw \xC3("}};
-    EXPECT_EQ(JsonRecord(record), "{\"source\":\"a\xEF\xBF\xBD.tsv\",\"code\":4,\"result\":\"InvalidHeader\","
-                                  "\"outputs\":[],\"line\":1,\"detail\":\"saw \xEF\xBF\xBD(\"}");
+    EXPECT_EQ(JsonRecord(record),
+              "{\"source\":\"a\xEF\xBF\xBD.tsv\",\"code\":4,\"result\":\"InvalidHeader\","
+              "\"outputs\":[],\"line\":1,\"detail\":\"saw \xEF\xBF\xBD(\"}");
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 namespace vemox::test {
 namespace {
 
-
 TEST(ParseCommandLine, KeepsFilesInOrderAndTheDestinationAsTyped) {
     const ParsedCommandLine parsed =
         ParseCommandLine({"b.tsv", "-o", "out dir/", "a.vexo", "--json", "-q", "--", "-c.tsv"}, false);
@@ -28,9 +27,12 @@ TEST(ParseCommandLine, DestinationDefaultsToTheCurrentFolderAndMayBeEmpty) {
 }
 
 TEST(ParseCommandLine, NonAsciiFileNamesSurvive) {
-    const ParsedCommandLine parsed = ParseCommandLine({"Pr\xC3\xBC" "fung \xE6\xB8\xAC.tsv"}, false);
+    const ParsedCommandLine parsed = ParseCommandLine({"Pr\xC3\xBC"
+                                                       "fung \xE6\xB8\xAC.tsv"},
+                                                      false);
     ASSERT_TRUE(parsed.options);
-    EXPECT_EQ(parsed.options->sources.at(0), PathFromUtf8("Pr\xC3\xBC" "fung \xE6\xB8\xAC.tsv"));
+    EXPECT_EQ(parsed.options->sources.at(0), PathFromUtf8("Pr\xC3\xBC"
+                                                          "fung \xE6\xB8\xAC.tsv"));
 }
 
 TEST(ParseCommandLine, OnErrorModeAndItsDefaultFollowTheTerminal) {
@@ -55,11 +57,7 @@ TEST(ParseCommandLine, OnErrorModeAndItsDefaultFollowTheTerminal) {
 
 TEST(ParseCommandLine, UsageErrorsEndWithStatus2AndAHint) {
     const std::vector<std::vector<std::string>> cases = {
-        {},
-        {"-o", "out"},
-        {"--bogus", "a.tsv"},
-        {"--on-error", "maybe", "a.tsv"},
-        {"a.tsv", "-o"},
+        {}, {"-o", "out"}, {"--bogus", "a.tsv"}, {"--on-error", "maybe", "a.tsv"}, {"a.tsv", "-o"},
     };
     for (const auto& arguments : cases) {
         const ParsedCommandLine parsed = ParseCommandLine(arguments, false);

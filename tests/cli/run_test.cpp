@@ -105,7 +105,8 @@ protected:
 
     // Three files, the second of which lacks a required column.
     void SecondOfThreeFailsWithCode3() {
-        converters.byName["b.tsv"] = {ConversionResult::MissingRequiredColumns, {},
+        converters.byName["b.tsv"] = {ConversionResult::MissingRequiredColumns,
+                                      {},
                                       std::make_pair(1, "the header line has no \"RecordingTimestamp\" column")};
     }
 };
@@ -148,7 +149,7 @@ TEST_F(FrontEnd, AskReadsTheAnswerAndOnlyYesGoesOn) {
         std::size_t converted;
     };
     const Case cases[] = {{"y\n", kExitCompleted, 3}, {"YES\n", kExitCompleted, 3}, {"n\n", kExitStopped, 2},
-                          {"\n", kExitStopped, 2},    {"", kExitStopped, 2},          {"yep\n", kExitStopped, 2}};
+                          {"\n", kExitStopped, 2},    {"", kExitStopped, 2},        {"yep\n", kExitStopped, 2}};
     for (const Case& c : cases) {
         converters.calls.clear();
         err.str("");
@@ -176,7 +177,8 @@ TEST_F(FrontEnd, DefaultModeAsksOnlyWhenInputIsATerminal) {
 }
 
 TEST_F(FrontEnd, FailureThatAlwaysStopsShowsItsTextAndDetail) {
-    converters.byName["b.vexo"] = {ConversionResult::MalformedContent, {"Zelvan-P 2024-01-02 R1.txt"},
+    converters.byName["b.vexo"] = {ConversionResult::MalformedContent,
+                                   {"Zelvan-P 2024-01-02 R1.txt"},
                                    std::make_pair(12, "event row has 7 fields; the column line names 8")};
     EXPECT_EQ(Run({"--on-error", "continue", "a.tsv", "b.vexo", "c.tsv"}), kExitStopped);
     EXPECT_THAT(converters.calls, ElementsAre("a.tsv", "b.vexo"));
@@ -204,8 +206,8 @@ TEST_F(FrontEnd, JsonRecordsEveryFileDealtWith) {
     EXPECT_EQ(records[0], converted);
     EXPECT_EQ(records[1], nlohmann::json::parse(R"({"source":"b.vexo","code":2,"result":"NoAreaOfInterest",)"
                                                 R"("outputs":[],"line":1,"detail":"no AOI column"})"));
-    EXPECT_EQ(records[2], nlohmann::json::parse(
-                              R"({"source":"notes.txt","code":null,"result":"UnknownExtension","outputs":[]})"));
+    EXPECT_EQ(records[2],
+              nlohmann::json::parse(R"({"source":"notes.txt","code":null,"result":"UnknownExtension","outputs":[]})"));
     EXPECT_THAT(err.str(), HasSubstr("Unknown file extension.\n"));
     EXPECT_THAT(err.str(), Not(HasSubstr("Conversion is ready")));
 }
@@ -247,7 +249,9 @@ TEST_F(FrontEnd, CancelEndsTheBatchWithTheStatusOfItsCause) {
         err.str("");
         converters.byName["a.tsv"] = {ConversionResult::Converted, {"Zelvan-A.txt"}, {}};
         converters.byName["b.tsv"] = {c.duringTheFile ? ConversionResult::Cancelled : ConversionResult::Converted,
-                                      {"Zelvan-B.txt"}, {}, c.exitStatus};
+                                      {"Zelvan-B.txt"},
+                                      {},
+                                      c.exitStatus};
         EXPECT_EQ(Run({"--json", "-o", "out", "a.tsv", "b.tsv", "c.tsv"}), c.exitStatus);
         EXPECT_THAT(converters.calls, ElementsAre("a.tsv", "b.tsv"));
         EXPECT_EQ(err.str(), "Conversion cancelled.\n");
@@ -255,8 +259,8 @@ TEST_F(FrontEnd, CancelEndsTheBatchWithTheStatusOfItsCause) {
         ASSERT_EQ(records.size(), 2u) << out.str();
         EXPECT_EQ(records[0]["result"], "Converted");
         if (c.duringTheFile) {
-            EXPECT_EQ(records[1], nlohmann::json::parse(
-                                      R"({"source":"b.tsv","code":null,"result":"Cancelled","outputs":[]})"));
+            EXPECT_EQ(records[1],
+                      nlohmann::json::parse(R"({"source":"b.tsv","code":null,"result":"Cancelled","outputs":[]})"));
         } else {
             EXPECT_EQ(records[1]["result"], "Converted");
         }
@@ -288,9 +292,11 @@ TEST_F(FrontEnd, CheckRunsTheCheckTableAndSaysNothingWasWritten) {
     const Case cases[] = {
         {{"--check", "a.tsv", "c.tsv"}, kExitCompleted, "Check complete: no file was written.\n"},
         {{"--check", "-q", "a.tsv", "c.tsv"}, kExitCompleted, ""},
-        {{"--check", "--on-error", "stop", "a.tsv", "b.tsv", "c.tsv"}, kExitStopped,
+        {{"--check", "--on-error", "stop", "a.tsv", "b.tsv", "c.tsv"},
+         kExitStopped,
          std::string(kCode3Question) + "Continue? no (--on-error stop)\nCheck stopped: no file was written.\n"},
-        {{"--check", "-o", "", "a.tsv"}, kExitStopped,
+        {{"--check", "-o", "", "a.tsv"},
+         kExitStopped,
          "Please select a folder to save converted files.\nCheck stopped: no file was written.\n"},
     };
     for (const Case& c : cases) {
@@ -313,15 +319,16 @@ TEST_F(FrontEnd, CheckRunsTheCheckTableAndSaysNothingWasWritten) {
     EXPECT_EQ(Run({"--check", "--json", "-o", "out", "d.tsv"}), kExitInterrupted);
     const auto records = Records();
     ASSERT_EQ(records.size(), 4u) << out.str();
-    EXPECT_EQ(records[0], nlohmann::json::parse(R"({"source":"a.tsv","code":0,"result":"Converted","outputs":[)" +
-                                                nlohmann::json(PathToUtf8(std::filesystem::path("out") / "Zelvan-A.txt"))
-                                                    .dump() +
-                                                R"(],"check":true})"));
+    EXPECT_EQ(records[0],
+              nlohmann::json::parse(R"({"source":"a.tsv","code":0,"result":"Converted","outputs":[)" +
+                                    nlohmann::json(PathToUtf8(std::filesystem::path("out") / "Zelvan-A.txt")).dump() +
+                                    R"(],"check":true})"));
     // "check" comes last, after the detail.
     EXPECT_THAT(out.str(), HasSubstr(R"("line":1,"detail":"the header line has no \"RecordingTimestamp\" column",)"
                                      R"("check":true})"));
-    EXPECT_EQ(records[2], nlohmann::json::parse(
-                              R"({"source":"notes.txt","code":null,"result":"UnknownExtension","outputs":[],"check":true})"));
+    EXPECT_EQ(records[2],
+              nlohmann::json::parse(
+                  R"({"source":"notes.txt","code":null,"result":"UnknownExtension","outputs":[],"check":true})"));
     EXPECT_EQ(records[3], nlohmann::json::parse(
                               R"({"source":"d.tsv","code":null,"result":"Cancelled","outputs":[],"check":true})"));
     EXPECT_THAT(err.str(), ::testing::EndsWith("Conversion cancelled.\nCheck stopped: no file was written.\n"));

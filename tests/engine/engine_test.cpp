@@ -65,8 +65,8 @@ std::string ManyRecordingsTsv(std::uint64_t bytes) {
 
 // A ".vexo" whose "[Data]" rows make it large; its one file is created only after all of them.
 std::string LargeVexo(std::uint64_t bytes) {
-    std::string text = ExportWithEvents({"10\t5\tAOI\tVisit\tLogo\tShelf.jpg\t\t"}) + InfoTable("Data", "A\tB") +
-                       "[Data]\nA\tB\n";
+    std::string text =
+        ExportWithEvents({"10\t5\tAOI\tVisit\tLogo\tShelf.jpg\t\t"}) + InfoTable("Data", "A\tB") + "[Data]\nA\tB\n";
     while (text.size() < bytes) text += "1.25\t2.5\n";
     return text;
 }
@@ -113,13 +113,12 @@ TEST_P(CancelTest, StopsWithinOneBlockAndRemovesItsOwnFiles) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, CancelTest,
-    ::testing::Values(CancelCase{"TsvFromMemory", ExportFormat::Tsv, ManyRecordingsTsv, false},
-                      CancelCase{"TsvFromAFile", ExportFormat::Tsv, ManyRecordingsTsv, true},
-                      CancelCase{"VexoFromMemory", ExportFormat::Vexo, LargeVexo, false},
-                      CancelCase{"VexoFromAFile", ExportFormat::Vexo, LargeVexo, true}),
-    [](const ::testing::TestParamInfo<CancelCase>& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(Cases, CancelTest,
+                         ::testing::Values(CancelCase{"TsvFromMemory", ExportFormat::Tsv, ManyRecordingsTsv, false},
+                                           CancelCase{"TsvFromAFile", ExportFormat::Tsv, ManyRecordingsTsv, true},
+                                           CancelCase{"VexoFromMemory", ExportFormat::Vexo, LargeVexo, false},
+                                           CancelCase{"VexoFromAFile", ExportFormat::Vexo, LargeVexo, true}),
+                         [](const ::testing::TestParamInfo<CancelCase>& info) { return std::string(info.param.what); });
 
 // Counts the lines that reach the destination's files.
 class CountingDestination final : public Destination {

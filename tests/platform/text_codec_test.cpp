@@ -9,7 +9,6 @@
 namespace vemox::test {
 namespace {
 
-
 using namespace std::string_literals;
 
 // Paths and bytes shown in messages and details are always valid UTF-8: each byte of a broken sequence
@@ -20,10 +19,10 @@ TEST(TextCodecTest, SanitizeUtf8KeepsValidTextAndReplacesEachBadByte) {
         {"plain ascii\t\0"s, "plain ascii\t\0"s},
         {"R\xC3\xA9sultats-\xE8\xA6\xB3 \xF0\x9F\x98\x80", "R\xC3\xA9sultats-\xE8\xA6\xB3 \xF0\x9F\x98\x80"},
         {"Jos\xE9", "Jos" + bad},
-        {"\xC0\x80", bad + bad},               // overlong
-        {"\xED\xA0\x80", bad + bad + bad},     // encoded surrogate
+        {"\xC0\x80", bad + bad},                      // overlong
+        {"\xED\xA0\x80", bad + bad + bad},            // encoded surrogate
         {"\xF4\x90\x80\x80", bad + bad + bad + bad},  // beyond U+10FFFF
-        {"a\xE8\xA6", "a" + bad + bad},        // cut short
+        {"a\xE8\xA6", "a" + bad + bad},               // cut short
         {"\xFF\xFE", bad + bad},
         {"", ""},
     };
@@ -32,11 +31,14 @@ TEST(TextCodecTest, SanitizeUtf8KeepsValidTextAndReplacesEachBadByte) {
 
 TEST(TextCodecTest, PathToUtf8) {
 #ifdef _WIN32
-    EXPECT_EQ(PathToUtf8(std::filesystem::path(L"C:\\R\u00E9sultats\\\u89B3.txt")), "C:\\R\xC3\xA9sultats\\\xE8\xA6\xB3.txt");
+    EXPECT_EQ(PathToUtf8(std::filesystem::path(L"C:\\R\u00E9sultats\\\u89B3.txt")),
+              "C:\\R\xC3\xA9sultats\\\xE8\xA6\xB3.txt");
     EXPECT_EQ(PathToUtf8(std::filesystem::path(std::wstring{L'a', wchar_t(0xD83D), wchar_t(0xDE00), L'b'})),
-              "a\xF0\x9F\x98\x80" "b");
+              "a\xF0\x9F\x98\x80"
+              "b");
     EXPECT_EQ(PathToUtf8(std::filesystem::path(std::wstring{L'a', wchar_t(0xD800), L'b', wchar_t(0xDC00)})),
-              "a\xEF\xBF\xBD" "b\xEF\xBF\xBD");
+              "a\xEF\xBF\xBD"
+              "b\xEF\xBF\xBD");
 #else
     EXPECT_EQ(PathToUtf8(std::filesystem::path("/data/R\xC3\xA9sultats/\xE8\xA6\xB3.txt")),
               "/data/R\xC3\xA9sultats/\xE8\xA6\xB3.txt");
@@ -63,7 +65,10 @@ TEST(TextCodecTest, Wtf8RoundTripsEveryKindOfUnit) {
 }
 
 TEST(TextCodecTest, BytesThatStartNoSequenceBecomeReplacementCharacters) {
-    EXPECT_EQ(Utf8ToUtf16("a\xFF" "b\xC3", InvalidByte::Replace, true), std::u16string(u"a\uFFFDb\uFFFD"));
+    EXPECT_EQ(Utf8ToUtf16("a\xFF"
+                          "b\xC3",
+                          InvalidByte::Replace, true),
+              std::u16string(u"a\uFFFDb\uFFFD"));
     EXPECT_EQ(Utf8ToUtf16("\xC0\xAF", InvalidByte::Replace, true), std::u16string(u"\uFFFD\uFFFD"));  // overlong
 }
 
@@ -85,25 +90,29 @@ TEST_P(Windows1252FallbackTest, DecodesUtf8OrWindows1252) {
         EXPECT_EQ(static_cast<unsigned>(wide[i]), static_cast<unsigned>(c.wide[i])) << c.what << " at " << i;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Windows1252FallbackTest,
-    ::testing::Values(
-        WidenCase{"ascii", "Zelvan-a b.txt", L"Zelvan-a b.txt"},
-        WidenCase{"control bytes", "\x01\x1F\x7F", L"\x01\x1F\x7F"},
-        WidenCase{"two-byte utf-8", "R\xC3\xA9sultats", L"R\u00E9sultats"},
-        WidenCase{"three-byte utf-8", "\xE8\xA6\xB3\xE5\xAF\x9F", L"\u89B3\u5BDF"},
-        WidenCase{"four-byte utf-8 to a surrogate pair", "\xF0\x9F\x98\x80", std::wstring{wchar_t(0xD83D), wchar_t(0xDE00)}},
-        WidenCase{"lone latin-1 byte", "Jos\xE9", L"Jos\u00E9"},
-        WidenCase{"1252 specials", "\x80\x8A\x9F", L"\u20AC\u0160\u0178"},
-        WidenCase{"1252 undefined keep their value", "\x81\x8D\x8F\x90\x9D", L"\u0081\u008D\u008F\u0090\u009D"},
-        WidenCase{"nbsp and y-umlaut", "\xA0\xFF", L"\u00A0\u00FF"},
-        WidenCase{"overlong", "\xC0\x80", L"\u00C0\u20AC"},
-        WidenCase{"encoded surrogate", "\xED\xA0\x80", L"\u00ED\u00A0\u20AC"},
-        WidenCase{"beyond U+10FFFF", "\xF4\x90\x80\x80", L"\u00F4\u0090\u20AC\u20AC"},
-        WidenCase{"truncated at the end", "a\xE8\xA6", L"a\u00E8\u00A6"},
-        WidenCase{"broken then valid", "\xE8" "a\xC3\xA9", L"\u00E8a\u00E9"},
-        WidenCase{"empty", "", L""}),
-    NameFrom<&WidenCase::what>());
+INSTANTIATE_TEST_SUITE_P(Cases, Windows1252FallbackTest,
+                         ::testing::Values(WidenCase{"ascii", "Zelvan-a b.txt", L"Zelvan-a b.txt"},
+                                           WidenCase{"control bytes", "\x01\x1F\x7F", L"\x01\x1F\x7F"},
+                                           WidenCase{"two-byte utf-8", "R\xC3\xA9sultats", L"R\u00E9sultats"},
+                                           WidenCase{"three-byte utf-8", "\xE8\xA6\xB3\xE5\xAF\x9F", L"\u89B3\u5BDF"},
+                                           WidenCase{"four-byte utf-8 to a surrogate pair", "\xF0\x9F\x98\x80",
+                                                     std::wstring{wchar_t(0xD83D), wchar_t(0xDE00)}},
+                                           WidenCase{"lone latin-1 byte", "Jos\xE9", L"Jos\u00E9"},
+                                           WidenCase{"1252 specials", "\x80\x8A\x9F", L"\u20AC\u0160\u0178"},
+                                           WidenCase{"1252 undefined keep their value", "\x81\x8D\x8F\x90\x9D",
+                                                     L"\u0081\u008D\u008F\u0090\u009D"},
+                                           WidenCase{"nbsp and y-umlaut", "\xA0\xFF", L"\u00A0\u00FF"},
+                                           WidenCase{"overlong", "\xC0\x80", L"\u00C0\u20AC"},
+                                           WidenCase{"encoded surrogate", "\xED\xA0\x80", L"\u00ED\u00A0\u20AC"},
+                                           WidenCase{"beyond U+10FFFF", "\xF4\x90\x80\x80",
+                                                     L"\u00F4\u0090\u20AC\u20AC"},
+                                           WidenCase{"truncated at the end", "a\xE8\xA6", L"a\u00E8\u00A6"},
+                                           WidenCase{"broken then valid",
+                                                     "\xE8"
+                                                     "a\xC3\xA9",
+                                                     L"\u00E8a\u00E9"},
+                                           WidenCase{"empty", "", L""}),
+                         NameFrom<&WidenCase::what>());
 
 }  // namespace
 }  // namespace vemox::test

@@ -20,9 +20,9 @@
 #include "tests/support/test_names.h"
 
 #if !defined(_WIN32)
-#include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <csignal>
 #endif
 
 namespace vemox::test {
@@ -64,7 +64,8 @@ std::string QuietTsv(int rows) {
 std::string QuietVexo(int rows) {
     std::vector<std::string> events;
     for (int i = 0; i < rows; ++i)
-        events.push_back(std::to_string(i) + "\t5\t" + (i % 1000 ? "EyeMovement\tSaccade" : "AOI\tVisit") + "\tLogo\tShelf.jpg\t\t");
+        events.push_back(std::to_string(i) + "\t5\t" + (i % 1000 ? "EyeMovement\tSaccade" : "AOI\tVisit") +
+                         "\tLogo\tShelf.jpg\t\t");
     return VexoExport("P\tR\tD\tT", events);
 }
 
@@ -99,8 +100,8 @@ void ExpectSameFiles(const std::map<std::string, std::string>& actual,
 
 struct FormatCase {
     const char* what;
-    const char* source;          // a small export in the test folder
-    std::uint64_t createLine;    // the line of the detail when no observation file can be created
+    const char* source;        // a small export in the test folder
+    std::uint64_t createLine;  // the line of the detail when no observation file can be created
 };
 void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.what; }
 
@@ -229,8 +230,8 @@ TEST(FaultTest, DestinationRemovedBetweenTwoFilesOfABatch) {
                   BatchOutcome::Stopped);
 
         EXPECT_EQ(observer.finished, (std::vector<ConversionResult>{R::Converted, R::CannotCreateTarget}));
-        EXPECT_EQ(prompts.shown,
-                  std::vector<std::string>{"info: The target files cannot be created. Please verify the selected folder."});
+        EXPECT_EQ(prompts.shown, std::vector<std::string>{
+                                     "info: The target files cannot be created. Please verify the selected folder."});
         EXPECT_FALSE(observer.details.empty());
         EXPECT_FALSE(std::filesystem::exists(destination));
         ExpectSameFiles(FolderContents(moved), expected);
@@ -316,7 +317,8 @@ TEST(FaultTest, SourceChangedWhileBeingRead) {
     for (const char* fileName : {"big.tsv", "big.vexo"}) {
         // Several blocks of the reader, so that the change happens while the rest is still unread; few
         // rows make events, so that the conversions stay quick.
-        const std::string content = std::string_view(fileName).ends_with(".tsv") ? QuietTsv(140'000) : QuietVexo(75'000);
+        const std::string content =
+            std::string_view(fileName).ends_with(".tsv") ? QuietTsv(140'000) : QuietVexo(75'000);
         ASSERT_GT(content.size(), 3u << 20);
         TempFolder folder;
         const auto source = folder / fileName;

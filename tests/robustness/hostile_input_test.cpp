@@ -87,8 +87,7 @@ std::vector<HostileCase> HostileCases() {
         {"NUL in a .vexo project name", "nul-project.vexo",
          VexoExport(Bytes("P\0x\tR\tD\tT"), {"1\t1\tAOI\tV\tA\tM\t\t"}), R::CannotCreateTarget, 0},
         {"NUL after a .vexo section tag", "nul-tag.vexo",
-         VexoPreamble() + Bytes("[Event]\0\n") + std::string(kEventColumns) + "\n", R::MalformedContent,
-         0},
+         VexoPreamble() + Bytes("[Event]\0\n") + std::string(kEventColumns) + "\n", R::MalformedContent, 0},
         {"a .tsv recording name longer than a file name may be", "long-name.tsv",
          TsvExport(Twice(kLongName + "\t1\tM\t0\t1", {})), R::CannotCreateTarget, 0},
         {"a .vexo recording name longer than a file name may be", "long-name.vexo",
@@ -140,9 +139,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, HostileInputTest, ::testing::Range<std::size_t>(
 
 TEST(HostileInputTest, NulBytesInValuesPassIntoTheFileUnchanged) {
     TempFolder folder;
-    const std::string tsv =
-        TsvExport(Twice(Bytes("R1\t1\tM\0m\t0"), {Bytes("R1\t2\tM\0m\t1")}),
-                  Bytes("RecordingName\tRecordingTimestamp\tMediaName\tAOI[A\0B]Hit"));
+    const std::string tsv = TsvExport(Twice(Bytes("R1\t1\tM\0m\t0"), {Bytes("R1\t2\tM\0m\t1")}),
+                                      Bytes("RecordingName\tRecordingTimestamp\tMediaName\tAOI[A\0B]Hit"));
     const std::string vexo = VexoExport("P\tR\tD\tT", {Bytes("5\t1\tAOI\tV\0w\tA\0B\tM\0m\t\t")});
     WriteFile(folder / "nuls.tsv", tsv);
     WriteFile(folder / "nuls.vexo", vexo);
@@ -155,8 +153,7 @@ TEST(HostileInputTest, NulBytesInValuesPassIntoTheFileUnchanged) {
     const Outcome vexoOutcome = ConvertOnDisk(folder / "nuls.vexo", folder.Path());
     ASSERT_EQ(vexoOutcome.result, ConversionResult::Converted) << Describe(vexoOutcome);
     ASSERT_EQ(vexoOutcome.outputs.size(), 1u);
-    EXPECT_NE(ReadFile(vexoOutcome.outputs[0]).find(Bytes("5\tA\0B - V\0w\tStart\tM\0m\t\t\r\n")),
-              std::string::npos);
+    EXPECT_NE(ReadFile(vexoOutcome.outputs[0]).find(Bytes("5\tA\0B - V\0w\tStart\tM\0m\t\t\r\n")), std::string::npos);
 }
 
 struct NumberCase {
@@ -190,8 +187,9 @@ TEST(HostileInputTest, HugeNumbersAndSignsInVexoTimes) {
     for (const NumberCase& c : cases) {
         SCOPED_TRACE(std::string(c.timestamp) + " / " + c.duration + " / unit \"" + c.unit + "\"");
         TempFolder folder;
-        WriteFile(folder / "n.vexo",
-                  VexoExport("P\tR\tD\tT", {std::string(c.timestamp) + "\t" + c.duration + "\tAOI\tV\tA\tM\t\t"}, c.unit));
+        WriteFile(
+            folder / "n.vexo",
+            VexoExport("P\tR\tD\tT", {std::string(c.timestamp) + "\t" + c.duration + "\tAOI\tV\tA\tM\t\t"}, c.unit));
         const Outcome outcome = ConvertOnDisk(folder / "n.vexo", folder.Path());
         EXPECT_EQ(outcome.result, c.expected) << Describe(outcome);
         if (c.expected != ConversionResult::Converted) {
@@ -274,7 +272,8 @@ TEST(HostileInputTest, TsvWithThousandsOfAoiColumnsThenShortRows) {
 
 TEST(HostileInputTest, VexoWithAHundredThousandRepeatedTags) {
     constexpr int kRepeats = 100'000;
-    const std::string recording = "[Recording]\nProjectName\tRecordingName\tRecordingDate\tRecordingStartTime\nP\tR\tD\tT\n\n";
+    const std::string recording =
+        "[Recording]\nProjectName\tRecordingName\tRecordingDate\tRecordingStartTime\nP\tR\tD\tT\n\n";
     struct RepeatCase {
         const char* what;
         std::string before;

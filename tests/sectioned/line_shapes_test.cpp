@@ -25,19 +25,23 @@ TEST(VersionLine, MatchesTheWholeLineLikeTheEcmaScriptPattern) {
         {"Version\t1.0", true},
         {"Version\t3.1", true},
         {"Version\t12.7", true},
-        {"Version\t123", true},          // the unescaped dot takes the middle digit
+        {"Version\t123", true},  // the unescaped dot takes the middle digit
         {"Version\t1x2", true},
-        {"Version\t1\t2", true},         // "." matches a tab
-        {"Version\t1\xff" "2", true},    // and any high byte
-        {"Version\t1\0" "2"s, true},     // and NUL
+        {"Version\t1\t2", true},  // "." matches a tab
+        {"Version\t1\xff"
+         "2",
+         true},  // and any high byte
+        {"Version\t1\0"
+         "2"s,
+         true},  // and NUL
         {"Version\t12345.67890", true},
         {"Version\t1.2.3", false},
-        {"Version 1.0", false},          // blank instead of tab
+        {"Version 1.0", false},  // blank instead of tab
         {"Version\t1", false},
         {"Version\t12", false},
-        {"Version\t1.0 ", false},        // trailing blank
-        {"Version\t1.0\r", false},       // a CR that no LF followed stays in the line
-        {"Version\t1\r0", false},        // "." does not match CR
+        {"Version\t1.0 ", false},   // trailing blank
+        {"Version\t1.0\r", false},  // a CR that no LF followed stays in the line
+        {"Version\t1\r0", false},   // "." does not match CR
         {"Version\t.10", false},
         {"Version\t10.", false},
         {"version\t1.0", false},
@@ -65,8 +69,8 @@ TEST(ColumnInfoLine, TheIdTakesTheSurplusTabs) {
     EXPECT_EQ(empty->id, "");
     EXPECT_EQ(empty->fields[5], "");
 
-    EXPECT_FALSE(MatchColumnInfoLine("A\tB\tC\tD\tE\tF"));           // five tabs
-    EXPECT_FALSE(MatchColumnInfoLine("A\tB\tC\tD\tE\tF\tG\r"));      // "." does not match CR
+    EXPECT_FALSE(MatchColumnInfoLine("A\tB\tC\tD\tE\tF"));       // five tabs
+    EXPECT_FALSE(MatchColumnInfoLine("A\tB\tC\tD\tE\tF\tG\r"));  // "." does not match CR
     EXPECT_FALSE(MatchColumnInfoLine("A\tB\r\tC\tD\tE\tF\tG"));
     EXPECT_FALSE(MatchColumnInfoLine(""));
     ASSERT_TRUE(MatchColumnInfoLine("A\0\tB\tC\tD\tE\tF\t\xff"s));
@@ -111,8 +115,12 @@ TEST(DecimalNumber, ReadsLikeStrtoullInBaseTen) {
         {"- 1", NumberReading::NoDigit, 0},
         {"abc", NumberReading::NoDigit, 0},
         {".5", NumberReading::NoDigit, 0},
-        {"\xa0" "1", NumberReading::NoDigit, 0},  // no-break space is not C-locale white space
-        {"\0" "1"s, NumberReading::NoDigit, 0},
+        {"\xa0"
+         "1",
+         NumberReading::NoDigit, 0},  // no-break space is not C-locale white space
+        {"\0"
+         "1"s,
+         NumberReading::NoDigit, 0},
     };
     for (const Case& c : cases) {
         std::uint64_t value = 0;

@@ -32,15 +32,18 @@ TEST(VexoBatch, ConvertsThroughTheDriverAndStopsAtMalformedContent) {
 
     EXPECT_EQ(outcome, BatchOutcome::Stopped);
     EXPECT_EQ(prompts.shown, std::vector<std::string>{"info: The input file contains malformed content."});
-    EXPECT_EQ(observer.finished, (std::vector<ConversionResult>{ConversionResult::Converted, ConversionResult::Converted,
-                                                                ConversionResult::MalformedContent}));
+    EXPECT_EQ(observer.finished,
+              (std::vector<ConversionResult>{ConversionResult::Converted, ConversionResult::Converted,
+                                             ConversionResult::MalformedContent}));
     ASSERT_EQ(observer.details.size(), 1u);
-    EXPECT_EQ(DetailText(observer.details[0]), "line 4: line 4 is neither blank nor a section tag (found \"not a tag\")");
+    EXPECT_EQ(DetailText(observer.details[0]),
+              "line 4: line 4 is neither blank nor a section tag (found \"not a tag\")");
     EXPECT_EQ(ListFolder(output), (std::vector<std::string>{"Zelvan-Shelf test 04-03-2021 P01(1).txt",
                                                             "Zelvan-Shelf test 04-03-2021 P01.txt"}));
     EXPECT_EQ(ReadFile(output / "Zelvan-Shelf test 04-03-2021 P01.txt"),
-              OpeningLines() + "3000\tLogo - Visit\tStart\tShelf.jpg\t\t\r\n"
-                               "3500\tLogo - Visit\tStop\tShelf.jpg\t\t\r\n");
+              OpeningLines() +
+                  "3000\tLogo - Visit\tStart\tShelf.jpg\t\t\r\n"
+                  "3500\tLogo - Visit\tStop\tShelf.jpg\t\t\r\n");
 }
 
 }  // namespace

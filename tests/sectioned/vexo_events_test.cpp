@@ -22,7 +22,6 @@ std::vector<std::uint64_t> DetailLines(const Outcome& outcome) {
     return lines;
 }
 
-
 // Event rows of ExportWithEvents start at this line.
 constexpr std::uint64_t kFirstEventLine = 27;
 
@@ -40,13 +39,12 @@ TEST(VexoEvents, WorkedExampleByteForByteInBothUnits) {
     };
     for (const Variant variant : {Variant{"ms", ""}, Variant{"\xC2\xB5s", "000"}, Variant{"", "000"}}) {
         const std::string f = variant.factor;
-        const std::string bytes =
-            std::string(kVexoHeader) + RecordingPart() +
-            EventPart({"3000" + f + "\t500\tAOI\tVisit\tLogo\tShelf.jpg\t\t",
-                       "1200" + f + "\t230\tEyeMovement\tFixation\t\t\t512\t384",
-                       "2000" + f + "\t40\tEyeMovement\tSaccade\t\t\t\t",
-                       "3500" + f + "\t100\tAOI\tVisit\tPrice\tShelf.jpg\t\t"},
-                      variant.unit);
+        const std::string bytes = std::string(kVexoHeader) + RecordingPart() +
+                                  EventPart({"3000" + f + "\t500\tAOI\tVisit\tLogo\tShelf.jpg\t\t",
+                                             "1200" + f + "\t230\tEyeMovement\tFixation\t\t\t512\t384",
+                                             "2000" + f + "\t40\tEyeMovement\tSaccade\t\t\t\t",
+                                             "3500" + f + "\t100\tAOI\tVisit\tPrice\tShelf.jpg\t\t"},
+                                            variant.unit);
         const Outcome outcome = ConvertVexo(bytes);
         EXPECT_EQ(outcome.result, ConversionResult::Converted) << outcome.LastDetail();
         EXPECT_EQ(outcome.FileNames(), std::vector<std::string>{"Zelvan-Shelf test 04-03-2021 P01.txt"});
@@ -120,8 +118,7 @@ TEST(VexoEvents, MarksComeInTimeOrderWithTiesInRowOrder) {
          "9\t - Visit\tStop\t\t\t\r\n"},
     };
     for (const MarksCase& c : cases) {
-        const Outcome outcome =
-            ConvertVexo(std::string(kVexoHeader) + RecordingPart() + EventPart(c.rows, c.unit));
+        const Outcome outcome = ConvertVexo(std::string(kVexoHeader) + RecordingPart() + EventPart(c.rows, c.unit));
         EXPECT_EQ(outcome.result, ConversionResult::Converted) << c.name << ": " << outcome.LastDetail();
         EXPECT_EQ(MarksOf(outcome), c.marks) << c.name;
     }
@@ -131,7 +128,7 @@ TEST(VexoEvents, MissingColumnsGiveEmptyTexts) {
     const std::string columns = "RecordingTimestamp\tDuration\tCategory\tType";
     const Outcome outcome =
         ConvertVexo(std::string(kVexoHeader) + RecordingPart() + InfoTable("Event", columns) +
-                           RowSection("Event", columns, {"10\t5\tAOI\tVisit", "20\t5\tEyeMovement\tFixation"}));
+                    RowSection("Event", columns, {"10\t5\tAOI\tVisit", "20\t5\tEyeMovement\tFixation"}));
     EXPECT_EQ(outcome.result, ConversionResult::Converted) << outcome.LastDetail();
     EXPECT_EQ(MarksOf(outcome),
               "10\t - Visit\tStart\t\t\t\r\n"
@@ -154,8 +151,8 @@ TEST(VexoEvents, RecordingColumnsNameAndHeadTheFileOrGiveDefaults) {
         {"RecordingStartTime\tRecordingDate\tOther", "\t\tx", "Zelvan-UnknownProject  UnknownRecording.txt", "\t\r\n"},
     };
     for (const Case& c : cases) {
-        const Outcome outcome = ConvertVexo(
-            std::string(kVexoHeader) + InfoTable("Recording", c.columns) + RowSection("Recording", c.columns, {c.row}));
+        const Outcome outcome = ConvertVexo(std::string(kVexoHeader) + InfoTable("Recording", c.columns) +
+                                            RowSection("Recording", c.columns, {c.row}));
         EXPECT_EQ(outcome.result, ConversionResult::Converted) << outcome.LastDetail();
         EXPECT_EQ(outcome.FileNames(), std::vector<std::string>{c.file});
         EXPECT_EQ(outcome.OnlyFile(), c.header + "0\t\t\t\t\t\r\n");
@@ -189,10 +186,11 @@ TEST(VexoEvents, RepeatedTagsReplaceTablesAndColumnLinesAndAppendRows) {
 
 TEST(VexoEvents, SectionsEndingAtTheEndOfTheFileAreComplete) {
     const std::string full = ExportWithEvents({"1\t1\tAOI\tVisit\tA\tM\t\t", "2\t1\tAOI\tVisit\tB\tM\t\t"});
-    const std::string expected = "1\tA - Visit\tStart\tM\t\t\r\n"
-                                 "2\tA - Visit\tStop\tM\t\t\r\n"
-                                 "2\tB - Visit\tStart\tM\t\t\r\n"
-                                 "3\tB - Visit\tStop\tM\t\t\r\n";
+    const std::string expected =
+        "1\tA - Visit\tStart\tM\t\t\r\n"
+        "2\tA - Visit\tStop\tM\t\t\r\n"
+        "2\tB - Visit\tStart\tM\t\t\r\n"
+        "3\tB - Visit\tStop\tM\t\t\r\n";
     const std::string withFinalLf = full.substr(0, full.size() - 1);     // no blank line after the rows
     const std::string withoutFinalLf = full.substr(0, full.size() - 2);  // nor an LF after the last row
     for (const std::string& bytes : {withFinalLf, withoutFinalLf}) {
@@ -286,11 +284,13 @@ TEST(VexoEvents, LargeSectionsMapInPartsAsAWhole) {
     for (const Case& c : cases) {
         std::vector<std::string> withBad = rows;
         for (std::size_t k = 0; k < c.bad.size(); ++k)
-            withBad[static_cast<std::size_t>(c.bad[k])] = k % 2 == 0 ? "1\t1\tAOI\tVisit\tA\tM\t" : "x\t1\tAOI\tVisit\tA\tM\t\t";
+            withBad[static_cast<std::size_t>(c.bad[k])] =
+                k % 2 == 0 ? "1\t1\tAOI\tVisit\tA\tM\t" : "x\t1\tAOI\tVisit\tA\tM\t\t";
         const Outcome outcome = ConvertVexo(ExportWithEvents(withBad));
         EXPECT_EQ(outcome.result, ConversionResult::MalformedContent) << c.reported;
         EXPECT_EQ(outcome.OnlyFile(), OpeningLines()) << c.reported;
-        EXPECT_EQ(DetailLines(outcome), std::vector<std::uint64_t>{kFirstEventLine + static_cast<std::uint64_t>(c.reported)});
+        EXPECT_EQ(DetailLines(outcome),
+                  std::vector<std::uint64_t>{kFirstEventLine + static_cast<std::uint64_t>(c.reported)});
         EXPECT_EQ(outcome.LastDetail(), c.detail) << c.reported;
     }
 }

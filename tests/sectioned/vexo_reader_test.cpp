@@ -31,7 +31,9 @@ const std::string kTag = "[VemoxArgentDataExport]\n";
 const std::string kRecording = RecordingPart();  // lines 3..13 after kVexoHeader; its row is line 12
 const std::string kGood = std::string(kVexoHeader) + kRecording;
 
-std::string WithVersion(std::string_view version) { return kTag + "Version\t" + std::string(version) + "\n" + kRecording; }
+std::string WithVersion(std::string_view version) {
+    return kTag + "Version\t" + std::string(version) + "\n" + kRecording;
+}
 
 const std::vector<ReaderCase>& Cases() {
     static const std::vector<ReaderCase> cases = {
@@ -41,7 +43,8 @@ const std::vector<ReaderCase>& Cases() {
         {"non-printable bytes only", "\xEF\xBB\xBF\r\n\t\x01", ConversionResult::InvalidHeader, 2},
         {"tag with trailing blank", "[VemoxArgentDataExport] \nVersion\t1.0\n" + kRecording,
          ConversionResult::InvalidHeader, 1},
-        {"tag in other case", "[vemoxArgentDataExport]\nVersion\t1.0\n" + kRecording, ConversionResult::InvalidHeader, 1},
+        {"tag in other case", "[vemoxArgentDataExport]\nVersion\t1.0\n" + kRecording, ConversionResult::InvalidHeader,
+         1},
         {"only the tag", kTag, ConversionResult::InvalidHeader, 2},
         {"version 3.1", WithVersion("3.1"), ConversionResult::Converted, kNoDetail},
         {"version 123", WithVersion("123"), ConversionResult::Converted, kNoDetail},
@@ -79,26 +82,35 @@ const std::vector<ReaderCase>& Cases() {
          std::string(kVexoHeader) + InfoTable("Recording", "A\tB\tA") + RowSection("Recording", "A\tB\tA", {"1\t2\t3"}),
          ConversionResult::MalformedContent, 10},
         {"column-information row with seven tabs",
-         std::string(kVexoHeader) + "[DataColumnInfo]\nID\tUSER_FRIENDLY_NAME\tDATA_TYPE\tUNIT\tSENSOR\t"
-                                "COORDINATE_SYSTEM\tDESCRIPTION\nFoo\tA\tB\tC\tD\tE\tF\tG\n\n" + kRecording,
+         std::string(kVexoHeader) +
+             "[DataColumnInfo]\nID\tUSER_FRIENDLY_NAME\tDATA_TYPE\tUNIT\tSENSOR\t"
+             "COORDINATE_SYSTEM\tDESCRIPTION\nFoo\tA\tB\tC\tD\tE\tF\tG\n\n" +
+             kRecording,
          ConversionResult::Converted, kNoDetail},
         {"an ID with a tab cannot be named by a column line",
          std::string(kVexoHeader) + "[DataColumnInfo]\nID\tUSER_FRIENDLY_NAME\tDATA_TYPE\tUNIT\tSENSOR\t"
-                                "COORDINATE_SYSTEM\tDESCRIPTION\nFoo\tA\tB\tC\tD\tE\tF\tG\n\n[Data]\nFoo\tA\n",
+                                    "COORDINATE_SYSTEM\tDESCRIPTION\nFoo\tA\tB\tC\tD\tE\tF\tG\n\n[Data]\nFoo\tA\n",
          ConversionResult::MalformedContent, 8},
         {"column-information row with five tabs",
-         std::string(kVexoHeader) + "[DataColumnInfo]\nID\tUSER_FRIENDLY_NAME\tDATA_TYPE\tUNIT\tSENSOR\t"
-                                "COORDINATE_SYSTEM\tDESCRIPTION\nFoo\tA\tB\tC\tD\tE\n\n" + kRecording,
+         std::string(kVexoHeader) +
+             "[DataColumnInfo]\nID\tUSER_FRIENDLY_NAME\tDATA_TYPE\tUNIT\tSENSOR\t"
+             "COORDINATE_SYSTEM\tDESCRIPTION\nFoo\tA\tB\tC\tD\tE\n\n" +
+             kRecording,
          ConversionResult::MalformedContent, 5},
         {"column-information row with a lone CR",
-         std::string(kVexoHeader) + "[DataColumnInfo]\nID\tUSER_FRIENDLY_NAME\tDATA_TYPE\tUNIT\tSENSOR\t"
-                                "COORDINATE_SYSTEM\tDESCRIPTION\nFoo\tA\tB\r\tC\tD\tE\tF\n\n" + kRecording,
+         std::string(kVexoHeader) +
+             "[DataColumnInfo]\nID\tUSER_FRIENDLY_NAME\tDATA_TYPE\tUNIT\tSENSOR\t"
+             "COORDINATE_SYSTEM\tDESCRIPTION\nFoo\tA\tB\r\tC\tD\tE\tF\n\n" +
+             kRecording,
          ConversionResult::MalformedContent, 5},
         {"column-information header with a trailing tab",
-         std::string(kVexoHeader) + "[DataColumnInfo]\nID\tUSER_FRIENDLY_NAME\tDATA_TYPE\tUNIT\tSENSOR\t"
-                                "COORDINATE_SYSTEM\tDESCRIPTION\t\n\n" + kRecording,
+         std::string(kVexoHeader) +
+             "[DataColumnInfo]\nID\tUSER_FRIENDLY_NAME\tDATA_TYPE\tUNIT\tSENSOR\t"
+             "COORDINATE_SYSTEM\tDESCRIPTION\t\n\n" +
+             kRecording,
          ConversionResult::InvalidHeader, 4},
-        {"column-information tag at the end of the file", kGood + "[MediaColumnInfo]", ConversionResult::InvalidHeader, 15},
+        {"column-information tag at the end of the file", kGood + "[MediaColumnInfo]", ConversionResult::InvalidHeader,
+         15},
         {"column-information tag and its LF at the end of the file", kGood + "[MediaColumnInfo]\n",
          ConversionResult::InvalidHeader, 15},
         {"table that ends at the end of the file",
@@ -185,8 +197,7 @@ TEST(VexoReader, LongLinesGiveAnOutcomeWithoutCrashing) {
     const std::string megabyte(1 << 20, 'x');
     const std::string infoHeader =
         "[DataColumnInfo]\nID\tUSER_FRIENDLY_NAME\tDATA_TYPE\tUNIT\tSENSOR\tCOORDINATE_SYSTEM\tDESCRIPTION\n";
-    EXPECT_EQ(ConvertVexo(kGood + infoHeader + megabyte + "\tB\tC\tD\tE\tF\tG\n").result,
-              ConversionResult::Converted);
+    EXPECT_EQ(ConvertVexo(kGood + infoHeader + megabyte + "\tB\tC\tD\tE\tF\tG\n").result, ConversionResult::Converted);
     EXPECT_EQ(ConvertVexo(kGood + infoHeader + megabyte + "\n").result, ConversionResult::MalformedContent);
     EXPECT_EQ(ConvertVexo(kGood + infoHeader + megabyte).result, ConversionResult::MalformedContent);
     EXPECT_EQ(ConvertVexo(kTag + "Version\t" + megabyte).result, ConversionResult::InvalidHeader);

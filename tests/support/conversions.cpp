@@ -5,9 +5,9 @@
 #include "tests/support/test_files.h"
 
 #ifndef _WIN32
-#include <cerrno>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cerrno>
 #endif
 
 namespace vemox::test {
@@ -28,8 +28,10 @@ Outcome ConvertInMemory(ExportFormat format, std::string_view bytes, MemoryDesti
     const std::size_t detailsBefore = observer.details.size();
     Outcome outcome;
     outcome.result = ConvertBytes(format, bytes, destination, observer, cancel);
-    outcome.outputs.assign(observer.outputs.begin() + static_cast<std::ptrdiff_t>(outputsBefore), observer.outputs.end());
-    outcome.details.assign(observer.details.begin() + static_cast<std::ptrdiff_t>(detailsBefore), observer.details.end());
+    outcome.outputs.assign(observer.outputs.begin() + static_cast<std::ptrdiff_t>(outputsBefore),
+                           observer.outputs.end());
+    outcome.details.assign(observer.details.begin() + static_cast<std::ptrdiff_t>(detailsBefore),
+                           observer.details.end());
     outcome.files = destination.Files();
     return outcome;
 }
@@ -48,8 +50,10 @@ Outcome ConvertOnDisk(const std::filesystem::path& source, const std::filesystem
     const std::size_t detailsBefore = observer.details.size();
     Outcome outcome;
     outcome.result = converters.For(format)(source, destination, observer, cancel);
-    outcome.outputs.assign(observer.outputs.begin() + static_cast<std::ptrdiff_t>(outputsBefore), observer.outputs.end());
-    outcome.details.assign(observer.details.begin() + static_cast<std::ptrdiff_t>(detailsBefore), observer.details.end());
+    outcome.outputs.assign(observer.outputs.begin() + static_cast<std::ptrdiff_t>(outputsBefore),
+                           observer.outputs.end());
+    outcome.details.assign(observer.details.begin() + static_cast<std::ptrdiff_t>(detailsBefore),
+                           observer.details.end());
     std::error_code error;
     if (std::filesystem::is_directory(destination, error)) outcome.files = FolderContents(destination);
     return outcome;

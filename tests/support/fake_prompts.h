@@ -13,8 +13,8 @@ namespace vemox::test {
 
 class FakePrompts : public BatchPrompts {
 public:
-    std::deque<bool> answers;        // next answers to question boxes; No when empty
-    std::vector<std::string> shown;  // "info: <text>" or "ask: <text>", as UTF-8
+    std::deque<bool> answers;           // next answers to question boxes; No when empty
+    std::vector<std::string> shown;     // "info: <text>" or "ask: <text>", as UTF-8
     std::function<void()> whileAsking;  // runs while a question box is up
 
     void ShowInformation(const NativeString& text) override;

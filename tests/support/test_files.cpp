@@ -39,7 +39,8 @@ std::string ReadFile(const std::filesystem::path& path) {
 
 std::vector<std::string> ListFolder(const std::filesystem::path& folder) {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(PathToUtf8(entry.path().filename()));
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(PathToUtf8(entry.path().filename()));
     std::sort(names.begin(), names.end());
     return names;
 }

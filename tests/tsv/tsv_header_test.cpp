@@ -61,8 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         VerdictCase{"EmptyFile", "", NotRecognizable, kNone},
         VerdictCase{"OnlyNonPrintableBytes", "\xEF\xBB\xBF\r\n\t\x01\x7F", NotRecognizable, kNone},
-        VerdictCase{"RecognitionTextOnlyOnALaterLine", "Name\tTimestamp\nRecordingName\tRecordingTimestamp\tAOI[F]Hit\n",
-                    NotRecognizable, kNone},
+        VerdictCase{"RecognitionTextOnlyOnALaterLine",
+                    "Name\tTimestamp\nRecordingName\tRecordingTimestamp\tAOI[F]Hit\n", NotRecognizable, kNone},
         VerdictCase{"CompactWithoutLineFeed", "RecordingName\tRecordingTimestamp\tAOI[Face]Hit", Converted, kCompact},
         VerdictCase{"CompactAfterByteOrderMarkAndBlankLines",
                     "\xEF\xBB\xBF\r\n\r\nRecordingName\tRecordingTimestamp\tAOI[F]Hit\r\n", Converted, kCompact},
@@ -71,8 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "Recording name\tRecording timestamp\tAOI hit [X]\tRecordingName\n", NoAreaOfInterest, kCompact},
         VerdictCase{"RecognisedInsideALongerFieldWithAoi", "MyRecordingNameX\tRecordingTimestamp\tAOI[F]Hit\n",
                     MissingRequiredColumns, kCompact},
-        VerdictCase{"RecognisedInsideALongerFieldWithoutAoi", "MyRecordingNameX\tRecordingTimestamp\n", NoAreaOfInterest,
-                    kCompact},
+        VerdictCase{"RecognisedInsideALongerFieldWithoutAoi", "MyRecordingNameX\tRecordingTimestamp\n",
+                    NoAreaOfInterest, kCompact},
         VerdictCase{"RequiredColumnsButNoAoiIsNoAreaOfInterest", "RecordingName\tRecordingTimestamp\tMediaName\n",
                     NoAreaOfInterest, kCompact},
         VerdictCase{"TimestampMissing", "RecordingName\tAOI[F]Hit\n", MissingRequiredColumns, kCompact},
@@ -83,13 +83,14 @@ INSTANTIATE_TEST_SUITE_P(
         VerdictCase{"SpacedTimestampMissing", "Recording name\tRecording Timestamp\tAOI hit [F]\n",
                     MissingRequiredColumns, kSpaced},
         VerdictCase{"ThreeRequiredNamesBeforeTheFirstAoi",
-                    "RecordingName\tRecordingName\tRecordingName\tRecordingTimestamp\tAOI[F]Hit\n", InvalidHeader, kCompact},
-        VerdictCase{"RepeatedRequiredNameAfterTheFirstAoi", "RecordingName\tAOI[F]Hit\tRecordingTimestamp\tRecordingName\n",
-                    Converted, kCompact},
+                    "RecordingName\tRecordingName\tRecordingName\tRecordingTimestamp\tAOI[F]Hit\n", InvalidHeader,
+                    kCompact},
+        VerdictCase{"RepeatedRequiredNameAfterTheFirstAoi",
+                    "RecordingName\tAOI[F]Hit\tRecordingTimestamp\tRecordingName\n", Converted, kCompact},
         VerdictCase{"RepeatedRecordingNameBeforeTheFirstAoi",
                     "RecordingName\tRecordingName\tAOI[F]Hit\tRecordingTimestamp\n", Converted, kCompact},
-        VerdictCase{"NulAndHighBytesInFields", "RecordingName\tRecordingTimestamp\tAOI[\0\xFF]Hit\n"sv,
-                    Converted, kCompact}),
+        VerdictCase{"NulAndHighBytesInFields", "RecordingName\tRecordingTimestamp\tAOI[\0\xFF]Hit\n"sv, Converted,
+                    kCompact}),
     [](const ::testing::TestParamInfo<VerdictCase>& info) { return std::string(info.param.name); });
 
 TEST(TsvHeaderTest, MapsRolesAndAoiColumnsByIndex) {
@@ -145,8 +146,9 @@ TEST(TsvHeaderTest, TakesAoiNamesExactlyAsTheyStand) {
     EXPECT_EQ(c.AoiNameOf(9), "Face");  // the same name twice: both columns kept
     EXPECT_EQ(c.AoiNameOf(11), "Face");
 
-    HeaderReader spaced("Recording name\tRecording timestamp\tAOI hit [Left shelf]\tAOI hit [a]b]\tAOI hit []\t"
-                        "AOI hit [x] \tAOI Hit [x]\tAOI[x]Hit\n");
+    HeaderReader spaced(
+        "Recording name\tRecording timestamp\tAOI hit [Left shelf]\tAOI hit [a]b]\tAOI hit []\t"
+        "AOI hit [x] \tAOI Hit [x]\tAOI[x]Hit\n");
     ASSERT_EQ(spaced.result, Converted);
     const TsvColumnMap& s = spaced.Columns();
     EXPECT_EQ(s.AoiColumns().size(), 3u);

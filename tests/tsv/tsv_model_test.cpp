@@ -33,9 +33,9 @@ std::vector<std::string> SplitFields(const std::string& line) {
 // The rules as plainly as they can be put. Role numbers: 0 recording, 1 date, 2 timestamp, 3 media,
 // 4 start time, 5 project. Names hold no character that a file name would change.
 Files ModelConversion(const std::vector<std::string>& header, const std::vector<std::string>& rows) {
-    const std::map<std::string, int> roleByName = {{"RecordingName", 0},  {"RecordingDate", 1},
+    const std::map<std::string, int> roleByName = {{"RecordingName", 0},      {"RecordingDate", 1},
                                                    {"RecordingTimestamp", 2}, {"MediaName", 3},
-                                                   {"LocalTimeStamp", 4}, {"MarvoProjectName", 5}};
+                                                   {"LocalTimeStamp", 4},     {"MarvoProjectName", 5}};
     std::map<int, std::string> aoiColumns;
     std::map<int, int> roleColumns;
     for (int k = 0; k < static_cast<int>(header.size()); ++k) {
@@ -72,15 +72,15 @@ Files ModelConversion(const std::vector<std::string>& header, const std::vector<
             const std::string project = current[5].empty() ? "" : current[5] + " ";
             const std::string base = "Zelvan-" + project + current[1] + " " + current[0];
             std::string name = base + ".txt";
-            for (int counter = 1; files.count(name) != 0; ++counter) name = base + "(" + std::to_string(counter) + ").txt";
+            for (int counter = 1; files.count(name) != 0; ++counter)
+                name = base + "(" + std::to_string(counter) + ").txt";
             file = &files[name];
             *file = Opening(current[1], current[4]);
         }
         for (const auto& [name, hit] : currentHits) {
             const auto before = previousHits.find(name);
             if (file == nullptr || before == previousHits.end() || before->second == hit) continue;
-            *file += hit ? Start(current[2], name, current[3])
-                         : Stop(current[2], name, current[3]);
+            *file += hit ? Start(current[2], name, current[3]) : Stop(current[2], name, current[3]);
         }
     }
     return files;
@@ -97,9 +97,9 @@ TEST(TsvModelTest, RandomExportsConvertAsThePlainRulesSay) {
         // Now and then more AOI-hit columns than one 64-bit word holds.
         const int extra = static_cast<int>(round % 5 == 4 ? 60 + random() % 100 : random() % 8);
         for (int i = 0; i < extra; ++i) {
-            header.push_back(pick({"AOI[a]Hit", "AOI[b]Hit", "AOI[]Hit", "AOI[a b]Hit", "AOI[B]Hit", "MediaName",
-                                   "RecordingDate", "MarvoProjectName", "LocalTimeStamp", "Other", "",
-                                   "RecordingName", "RecordingTimestamp"}));
+            header.push_back(
+                pick({"AOI[a]Hit", "AOI[b]Hit", "AOI[]Hit", "AOI[a b]Hit", "AOI[B]Hit", "MediaName", "RecordingDate",
+                      "MarvoProjectName", "LocalTimeStamp", "Other", "", "RecordingName", "RecordingTimestamp"}));
         }
         std::shuffle(header.begin(), header.end(), random);
         // A header line that began with a tab would lose it to the skip of leading control bytes.
@@ -134,8 +134,7 @@ TEST(TsvModelTest, RandomExportsConvertAsThePlainRulesSay) {
                     // Hits come in runs, as in real exports: most rows repeat the row before.
                     if (random() % 8 == 0) sticky[k] = pick({"0", "1", "1", "", "1 "});
                     value = sticky[k];
-                }
-                else value = pick({"x", "1", "y"});
+                } else value = pick({"x", "1", "y"});
                 if (k > 0) row += '\t';
                 row += value;
             }

@@ -42,16 +42,18 @@ INSTANTIATE_TEST_SUITE_P(
         RowCase{"HeaderAloneWritesNothing", kFace, {}},
         RowCase{"HitsZeroOneOneZeroOne",
                 kFace + "R\t10\tm\t0\nR\t20\tm\t1\nR\t30\tm\t1\nR\t40\tm\t0\nR\t50\tm\t1\n",
-                {{"Zelvan- R.txt", kNoHeader + Start("20", "Face", "m") + Stop("40", "Face", "m") +
-                                       Start("50", "Face", "m")}}},
+                {{"Zelvan- R.txt",
+                  kNoHeader + Start("20", "Face", "m") + Stop("40", "Face", "m") + Start("50", "Face", "m")}}},
         RowCase{"CrLfAndNoFinalLineFeedReadTheSame",
                 "RecordingName\tRecordingTimestamp\tMediaName\tAOI[Face]Hit\r\n"
                 "R\t10\tm\t0\r\nR\t20\tm\t1\r\nR\t30\tm\t1\r\nR\t40\tm\t0\r\nR\t50\tm\t1",
-                {{"Zelvan- R.txt", kNoHeader + Start("20", "Face", "m") + Stop("40", "Face", "m") +
-                                       Start("50", "Face", "m")}}},
-        RowCase{"HitFromTheFirstRowOnGivesNoRow", kFace + "R\t10\tm\t1\nR\t20\tm\t1\nR\t30\tm\t1\n",
+                {{"Zelvan- R.txt",
+                  kNoHeader + Start("20", "Face", "m") + Stop("40", "Face", "m") + Start("50", "Face", "m")}}},
+        RowCase{"HitFromTheFirstRowOnGivesNoRow",
+                kFace + "R\t10\tm\t1\nR\t20\tm\t1\nR\t30\tm\t1\n",
                 {{"Zelvan- R.txt", kNoHeader}}},
-        RowCase{"LineAfterTheHeaderIsTheBaselineRow", kFace + "R\t10\tm\t1\nR\t20\tm\t0\n",
+        RowCase{"LineAfterTheHeaderIsTheBaselineRow",
+                kFace + "R\t10\tm\t1\nR\t20\tm\t0\n",
                 {{"Zelvan- R.txt", kNoHeader + Stop("20", "Face", "m")}}},
         RowCase{"StopBeforeStartInNameOrder",
                 "RecordingName\tRecordingTimestamp\tAOI[Door]Hit\tAOI[Chair]Hit\nR\t1\t0\t1\nR\t2\t1\t0\n",
@@ -74,15 +76,18 @@ INSTANTIATE_TEST_SUITE_P(
                 kFace + "R\t1\tm1\t1\n\nR\t3\tm3\t1\nR\t4\nR\t5\tm5\t1\nR\t6\tm6\t1\textra\tfields\nR\t7\tm7\t\n",
                 {{"Zelvan- R.txt", kNoHeader + Stop("1", "Face", "m1") + Start("3", "Face", "m3") +
                                        Stop("4", "Face", "m3") + Start("5", "Face", "m5") + Stop("7", "Face", "m7")}}},
-        RowCase{"NameFirstReadOnAHitRowGivesNoStart", kFace + "R\t1\tm\nR\t2\tm\t1\nR\t3\tm\t0\n",
+        RowCase{"NameFirstReadOnAHitRowGivesNoStart",
+                kFace + "R\t1\tm\nR\t2\tm\t1\nR\t3\tm\t0\n",
                 {{"Zelvan- R.txt", kNoHeader + Stop("3", "Face", "m")}}},
         RowCase{"RecordingsAABBGiveTwoFilesAndHitsCarryOver",
                 kFace + "A\t1\tm\t0\nA\t2\tm\t1\nB\t3\tm\t1\nB\t4\tm\t0\n",
                 {{"Zelvan- A.txt", kNoHeader + Start("2", "Face", "m")},
                  {"Zelvan- B.txt", kNoHeader + Stop("4", "Face", "m")}}},
-        RowCase{"ChangeOnTheRowThatBeginsAFileFollowsItsOpening", kFace + "A\t1\tm\t0\nB\t2\tm\t1\n",
+        RowCase{"ChangeOnTheRowThatBeginsAFileFollowsItsOpening",
+                kFace + "A\t1\tm\t0\nB\t2\tm\t1\n",
                 {{"Zelvan- A.txt", kNoHeader}, {"Zelvan- B.txt", kNoHeader + Start("2", "Face", "m")}}},
-        RowCase{"RecordingsABAGiveThreeFiles", kFace + "A\t1\tm\t0\nB\t2\tm\t1\nA\t3\tm\t0\n",
+        RowCase{"RecordingsABAGiveThreeFiles",
+                kFace + "A\t1\tm\t0\nB\t2\tm\t1\nA\t3\tm\t0\n",
                 {{"Zelvan- A.txt", kNoHeader},
                  {"Zelvan- B.txt", kNoHeader + Start("2", "Face", "m")},
                  {"Zelvan- A(1).txt", kNoHeader + Stop("3", "Face", "m")}}},
@@ -102,9 +107,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "Shelf test\t04/03/2021\t10:15:30.250\tP01: run 2\tShelf.jpg\t1000\t0\n"
                 "Shelf test\t04/03/2021\t10:15:30.250\tP01: run 2\tShelf.jpg\t1520\t1\n"
                 "Shelf test\t04/03/2021\t10:15:30.250\tP01: run 2\tShelf.jpg\t2380\t0\n",
-                {{"Zelvan-Shelf test 04-03-2021 P01- run 2.txt",
-                  Opening("04/03/2021", "10:15:30.250") + Start("1520", "Logo", "Shelf.jpg") +
-                      Stop("2380", "Logo", "Shelf.jpg")}}},
+                {{"Zelvan-Shelf test 04-03-2021 P01- run 2.txt", Opening("04/03/2021", "10:15:30.250") +
+                                                                     Start("1520", "Logo", "Shelf.jpg") +
+                                                                     Stop("2380", "Logo", "Shelf.jpg")}}},
         RowCase{"SpacedDialect",
                 "Project name\tRecording name\tRecording date\tRecording start time\tRecording timestamp\t"
                 "Recording media name\tAOI hit [Left shelf]\tAOI hit [a]b]\n"

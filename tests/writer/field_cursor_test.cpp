@@ -51,7 +51,8 @@ TYPED_TEST_SUITE(KernelTest, Kernels);
 TYPED_TEST(KernelTest, MasksMarkExactlyTheBytesSought) {
     using Scan = TypeParam;
     std::mt19937 random(7);
-    const char alphabet[] = {'\t', '\t', 'a', '\0', '\x89', '\x08', '\n', '\v', '\f', '\r', ' ', '\x0E', '\xFF', '\x19', '\x1F', '!'};
+    const char alphabet[] = {'\t', '\t', 'a', '\0',   '\x89', '\x08', '\n',   '\v',
+                             '\f', '\r', ' ', '\x0E', '\xFF', '\x19', '\x1F', '!'};
     for (int round = 0; round < 2000; ++round) {
         char chunk[kScanChunk];
         for (char& byte : chunk) byte = alphabet[random() % sizeof alphabet];
@@ -147,13 +148,8 @@ TEST(SplitFields, CutsAtEveryTab) {
         std::vector<std::string> fields;
     };
     const Case cases[] = {
-        {"", {}},
-        {" ", {" "}},
-        {"a\t\tb", {"a", "", "b"}},
-        {"a\tb\t", {"a", "b", ""}},
-        {"\ta", {"", "a"}},
-        {"\t", {"", ""}},
-        {"x\0y\t\xff"s, {"x\0y"s, "\xff"}},
+        {"", {}},           {" ", {" "}},     {"a\t\tb", {"a", "", "b"}},         {"a\tb\t", {"a", "b", ""}},
+        {"\ta", {"", "a"}}, {"\t", {"", ""}}, {"x\0y\t\xff"s, {"x\0y"s, "\xff"}},
     };
     std::vector<std::string_view> fields = {"left over"};
     for (const Case& c : cases) {

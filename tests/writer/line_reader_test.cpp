@@ -71,9 +71,9 @@ Lines ReadAll(LineReader& reader) {
 struct ReadCase {
     const char* what;
     std::string bytes;
-    bool skipFound;   // what SkipToPrintable returns
-    Lines skipped;    // the lines after SkipToPrintable
-    Lines plain;      // the lines without it
+    bool skipFound;  // what SkipToPrintable returns
+    Lines skipped;   // the lines after SkipToPrintable
+    Lines plain;     // the lines without it
 };
 void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.what; }
 
@@ -96,23 +96,28 @@ TEST_P(LineReaderCaseTest, ReadsLines) {
 
 INSTANTIATE_TEST_SUITE_P(
     LineEnds, LineReaderCaseTest,
-    ::testing::Values(
-        ReadCase{"LF", "a\nb\n", true, {"a", "b"}, {"a", "b"}},
-        ReadCase{"CR LF", "a\r\nb\r\n", true, {"a", "b"}, {"a", "b"}},
-        ReadCase{"mixed, no final line end", "a\r\nb\nc", true, {"a", "b", "c"}, {"a", "b", "c"}},
-        ReadCase{"lone CR kept", "a\rb\r\n", true, {"a\rb"}, {"a\rb"}},
-        ReadCase{"CR before the end kept", "a\r\nb\r", true, {"a", "b\r"}, {"a", "b\r"}},
-        ReadCase{"only the CR next to LF goes", "a\r\r\n", true, {"a\r"}, {"a\r"}},
-        ReadCase{"empty lines", "a\n\n\r\nb", true, {"a", "", "", "b"}, {"a", "", "", "b"}},
-        ReadCase{"0x1A is ordinary", "a\x1A b\n\x1A\n", true, {"a\x1A b", "\x1A"}, {"a\x1A b", "\x1A"}},
-        ReadCase{"NUL is ordinary", "a\0b\nc"s, true, {"a\0b"s, "c"}, {"a\0b"s, "c"}}),
+    ::testing::Values(ReadCase{"LF", "a\nb\n", true, {"a", "b"}, {"a", "b"}},
+                      ReadCase{"CR LF", "a\r\nb\r\n", true, {"a", "b"}, {"a", "b"}},
+                      ReadCase{"mixed, no final line end", "a\r\nb\nc", true, {"a", "b", "c"}, {"a", "b", "c"}},
+                      ReadCase{"lone CR kept", "a\rb\r\n", true, {"a\rb"}, {"a\rb"}},
+                      ReadCase{"CR before the end kept", "a\r\nb\r", true, {"a", "b\r"}, {"a", "b\r"}},
+                      ReadCase{"only the CR next to LF goes", "a\r\r\n", true, {"a\r"}, {"a\r"}},
+                      ReadCase{"empty lines", "a\n\n\r\nb", true, {"a", "", "", "b"}, {"a", "", "", "b"}},
+                      ReadCase{"0x1A is ordinary", "a\x1A b\n\x1A\n", true, {"a\x1A b", "\x1A"}, {"a\x1A b", "\x1A"}},
+                      ReadCase{"NUL is ordinary", "a\0b\nc"s, true, {"a\0b"s, "c"}, {"a\0b"s, "c"}}),
     NameFrom<&ReadCase::what>());
 
 INSTANTIATE_TEST_SUITE_P(
     SkipToPrintable, LineReaderCaseTest,
     ::testing::Values(
         ReadCase{"printable first", "abc\n", true, {"abc"}, {"abc"}},
-        ReadCase{"UTF-8 BOM", "\xEF\xBB\xBF" "abc\r\n", true, {"abc"}, {"\xEF\xBB\xBF" "abc"}},
+        ReadCase{"UTF-8 BOM",
+                 "\xEF\xBB\xBF"
+                 "abc\r\n",
+                 true,
+                 {"abc"},
+                 {"\xEF\xBB\xBF"
+                  "abc"}},
         ReadCase{"leading blanks kept", "  abc", true, {"  abc"}, {"  abc"}},
         ReadCase{"leading tabs, CR, LF and empty lines", "\t\r\n\n\r\t x\n", true, {" x"}, {"\t", "", "\r\t x"}},
         ReadCase{"UTF-16 BOM only", "\xFF\xFEh\0i\0\n\0"s, true, {"h\0i\0"s, "\0"s}, {"\xFF\xFEh\0i\0"s, "\0"s}},

@@ -27,20 +27,18 @@ TEST_P(ComposeNameTest, JoinsThePartsAndReplacesForbiddenCharacters) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ComposeNameTest,
-    ::testing::Values(
-        NameCase{"Shelf test", "04/03/2021", "P01: run 2", "Zelvan-Shelf test 04-03-2021 P01- run 2"},
-        NameCase{"", "04/03/2021", "R1", "Zelvan-04-03-2021 R1"},  // an empty first part adds no blank
-        NameCase{"Study", "", "R1", "Zelvan-Study  R1"},           // the others keep their blank
-        NameCase{"Study", "D", "", "Zelvan-Study D "},
-        NameCase{"", "", "", "Zelvan- "},
-        // All nine, in their stored order, and nothing else replaced.
-        NameCase{"/:*?\\\"<>|", "a", "b", "Zelvan---------- a b"},
-        NameCase{"x", "a/b:c*d?e\\f\"g<h>i|j", "k", "Zelvan-x a-b-c-d-e-f-g-h-i-j k"},
-        // Tabs, control bytes, dots, blanks and high bytes pass unchanged.
-        NameCase{"p.", "\t\x01 ", "r\xE9\x7F.", "Zelvan-p. \t\x01  r\xE9\x7F."},
-        NameCase{"-_.,;'`~!@#$%^&()[]{}+=", "d", "r", "Zelvan--_.,;'`~!@#$%^&()[]{}+= d r"},
-        // A NUL stays in the composed name; the writer refuses it.
-        NameCase{"a\0b"s, "d", "r", "Zelvan-a\0b d r"s}),
+    ::testing::Values(NameCase{"Shelf test", "04/03/2021", "P01: run 2", "Zelvan-Shelf test 04-03-2021 P01- run 2"},
+                      NameCase{"", "04/03/2021", "R1", "Zelvan-04-03-2021 R1"},  // an empty first part adds no blank
+                      NameCase{"Study", "", "R1", "Zelvan-Study  R1"},           // the others keep their blank
+                      NameCase{"Study", "D", "", "Zelvan-Study D "}, NameCase{"", "", "", "Zelvan- "},
+                      // All nine, in their stored order, and nothing else replaced.
+                      NameCase{"/:*?\\\"<>|", "a", "b", "Zelvan---------- a b"},
+                      NameCase{"x", "a/b:c*d?e\\f\"g<h>i|j", "k", "Zelvan-x a-b-c-d-e-f-g-h-i-j k"},
+                      // Tabs, control bytes, dots, blanks and high bytes pass unchanged.
+                      NameCase{"p.", "\t\x01 ", "r\xE9\x7F.", "Zelvan-p. \t\x01  r\xE9\x7F."},
+                      NameCase{"-_.,;'`~!@#$%^&()[]{}+=", "d", "r", "Zelvan--_.,;'`~!@#$%^&()[]{}+= d r"},
+                      // A NUL stays in the composed name; the writer refuses it.
+                      NameCase{"a\0b"s, "d", "r", "Zelvan-a\0b d r"s}),
     NameFrom<&NameCase::name>());
 
 TEST(IsRepresentableFileNameTest, OnlyNulIsRefusedEverywhere) {

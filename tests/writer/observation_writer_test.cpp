@@ -10,11 +10,11 @@
 #include <vector>
 
 #ifndef _WIN32
-#include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
 #endif
 
 #include "conversion/folder_destination.h"
@@ -151,8 +151,7 @@ TEST_P(CounterTest, TakesTheFirstFreeName) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, CounterTest,
     ::testing::Values(
-        CounterCase{"free", {}, "Zelvan-P D R.txt"},
-        CounterCase{"X", {"Zelvan-P D R.txt"}, "Zelvan-P D R(1).txt"},
+        CounterCase{"free", {}, "Zelvan-P D R.txt"}, CounterCase{"X", {"Zelvan-P D R.txt"}, "Zelvan-P D R(1).txt"},
         CounterCase{"X, X(1)", {"Zelvan-P D R.txt", "Zelvan-P D R(1).txt"}, "Zelvan-P D R(2).txt"},
         CounterCase{"gap", {"Zelvan-P D R.txt", "Zelvan-P D R(2).txt"}, "Zelvan-P D R(1).txt"},
         CounterCase{"only X(1)", {"Zelvan-P D R(1).txt"}, "Zelvan-P D R.txt"},
@@ -162,8 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "Zelvan-P D R(4).txt", "Zelvan-P D R(5).txt", "Zelvan-P D R(6).txt", "Zelvan-P D R(7).txt",
                      "Zelvan-P D R(8).txt", "Zelvan-P D R(9).txt"},
                     "Zelvan-P D R(10).txt"},
-        CounterCase{"other names do not count", {"Zelvan-P D R.TXT.bak", "Zelvan-P D R (1).txt"},
-                    "Zelvan-P D R.txt"}),
+        CounterCase{"other names do not count", {"Zelvan-P D R.TXT.bak", "Zelvan-P D R (1).txt"}, "Zelvan-P D R.txt"}),
     NameFrom<&CounterCase::what>());
 
 // Whatever holds the name (a read-only file, a folder, a link), it is left alone and the counter moves on.
@@ -289,16 +287,15 @@ TEST_P(RefusedNameTest, FailsAndCreatesNothing) {
     EXPECT_EQ(observer.events.size(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, RefusedNameTest,
-    ::testing::Values(RefusedCase{"NUL in the first name part", "a\0b"s, "d", "r", ""},
-                      RefusedCase{"NUL in the second name part", "p", "\0"s, "r", ""},
-                      RefusedCase{"NUL in the third name part", "p", "d", "r\0"s, ""},
-                      RefusedCase{"missing folder", "p", "d", "r", "missing"},
-                      RefusedCase{"missing folders", "p", "d", "r", "missing/deeper"},
-                      RefusedCase{"folder is a file", "p", "d", "r", "plain file"},
-                      RefusedCase{"name too long", std::string(300, 'n'), "d", "r", ""}),
-                      NameFrom<&RefusedCase::what>());
+INSTANTIATE_TEST_SUITE_P(Cases, RefusedNameTest,
+                         ::testing::Values(RefusedCase{"NUL in the first name part", "a\0b"s, "d", "r", ""},
+                                           RefusedCase{"NUL in the second name part", "p", "\0"s, "r", ""},
+                                           RefusedCase{"NUL in the third name part", "p", "d", "r\0"s, ""},
+                                           RefusedCase{"missing folder", "p", "d", "r", "missing"},
+                                           RefusedCase{"missing folders", "p", "d", "r", "missing/deeper"},
+                                           RefusedCase{"folder is a file", "p", "d", "r", "plain file"},
+                                           RefusedCase{"name too long", std::string(300, 'n'), "d", "r", ""}),
+                         NameFrom<&RefusedCase::what>());
 
 // ---- What reaches the file --------------------------------------------------------------------------
 
@@ -512,18 +509,18 @@ TEST(ObservationWriterTest, NamesTakenByOthersBetweenTwoFilesAreSkipped) {
     destination.Add("Zelvan-d A(1).txt", "theirs");
     {
         Writer writer;
-        ASSERT_TRUE(writer.OpenFile(destination, "", "d", "A"));   // A.txt
+        ASSERT_TRUE(writer.OpenFile(destination, "", "d", "A"));  // A.txt
         destination.Add("Zelvan-d A(2).txt", "theirs too");
-        ASSERT_TRUE(writer.OpenFile(destination, "", "d", "A"));   // not A(1) nor A(2): A(3)
-        destination.Remove("Zelvan-d A.txt");                      // freed, but this writer has moved on
-        ASSERT_TRUE(writer.OpenFile(destination, "", "d", "A"));   // A(4)
+        ASSERT_TRUE(writer.OpenFile(destination, "", "d", "A"));  // not A(1) nor A(2): A(3)
+        destination.Remove("Zelvan-d A.txt");                     // freed, but this writer has moved on
+        ASSERT_TRUE(writer.OpenFile(destination, "", "d", "A"));  // A(4)
         EXPECT_TRUE(writer.Close());
     }
     Writer next;
     ASSERT_TRUE(next.OpenFile(destination, "", "d", "A"));  // a new conversion finds the freed plain name
     EXPECT_TRUE(next.Close());
-    EXPECT_EQ(destination.CreatedNames(), (Names{"Zelvan-d A.txt", "Zelvan-d A(3).txt", "Zelvan-d A(4).txt",
-                                                 "Zelvan-d A.txt"}));
+    EXPECT_EQ(destination.CreatedNames(),
+              (Names{"Zelvan-d A.txt", "Zelvan-d A(3).txt", "Zelvan-d A(4).txt", "Zelvan-d A.txt"}));
     EXPECT_EQ(destination.Files().at("Zelvan-d A(1).txt"), "theirs");
     EXPECT_EQ(destination.Files().at("Zelvan-d A(2).txt"), "theirs too");
 }
