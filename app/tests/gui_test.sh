@@ -207,15 +207,21 @@ expect_state "ready: hidden Conversion is ready"
 expect_state "enabled: yes"
 [[ $(observation_files) -eq 0 ]] || fail "the batch went on after No: $(ls "$work/out")"
 
+# Picks the two good exports, one of each kind, converts them and waits for the ready label.
+convert_both_exports() {
+    focus "$main_caption"
+    keys shift+Tab space  # the source's Browse...
+    choose_files '"trial.tsv" "shelf.vexo"'
+    expect_state "source: Multiple files selected..."
+    focus "$main_caption"
+    keys Tab Return  # Convert
+    expect_state "ready: visible Conversion is ready" 60
+}
+
 # --- Two good exports, one of each kind: both converted, the ready label shows.
 focus "$main_caption"
 expect_state "focus: $convert"
-keys shift+Tab space  # the source's Browse...
-choose_files '"trial.tsv" "shelf.vexo"'
-expect_state "source: Multiple files selected..."
-focus "$main_caption"
-keys Tab Return  # Convert
-expect_state "ready: visible Conversion is ready" 60
+convert_both_exports
 for name in "${outputs[@]}"; do
     grep -q $'\tStart\t' "$work/out/$name" 2>/dev/null || fail "no Start row in \"$name\"; written: $(ls "$work/out")"
 done
@@ -270,13 +276,7 @@ cancel_batch press_escape
 
 # --- After a cancel the next batch converts as before.
 rm -f "$work/out"/*
-focus "$main_caption"
-keys shift+Tab space  # the source's Browse...
-choose_files '"trial.tsv" "shelf.vexo"'
-expect_state "source: Multiple files selected..."
-focus "$main_caption"
-keys Tab Return  # Convert
-expect_state "ready: visible Conversion is ready" 60
+convert_both_exports
 [[ $(observation_files) -eq 2 ]] || fail "expected two observation files after the cancel, found: $(ls "$work/out")"
 
 # --- Escape closes the dialog and the program ends with status 0.
