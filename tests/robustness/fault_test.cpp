@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <latch>
 #include <map>
 #include <set>
 #include <string>
@@ -16,6 +15,7 @@
 #include "tests/support/exports.h"
 #include "tests/support/fake_prompts.h"
 #include "tests/support/recording_observer.h"
+#include "tests/support/start_gate.h"
 #include "tests/support/test_files.h"
 #include "tests/support/test_names.h"
 
@@ -283,7 +283,7 @@ TEST(FaultTest, TwoBatchesIntoTheSameFolderAtOnce) {
     constexpr int kRounds = 3;
     for (int round = 0; round < kRounds; ++round) {
         TempFolder destination;
-        std::latch start(kBatches);
+        StartGate start(kBatches);
         std::vector<std::vector<ConversionResult>> results(kBatches);
         std::vector<std::thread> threads;
         for (int batch = 0; batch < kBatches; ++batch) {
@@ -291,7 +291,7 @@ TEST(FaultTest, TwoBatchesIntoTheSameFolderAtOnce) {
                 FakePrompts prompts;
                 RecordingObserver observer;
                 BatchDriver driver(prompts, StandardConverters(), observer);
-                start.arrive_and_wait();
+                start.ArriveAndWait();
                 driver.ConvertSelectedFiles(sources, [&] { return destination.Path(); });
                 results[batch] = observer.finished;
             });

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <barrier>
 #include <map>
 #include <set>
 #include <string>
@@ -21,6 +20,7 @@
 #include "conversion/memory_destination.h"
 #include "platform/text_codec.h"
 #include "tests/support/recording_observer.h"
+#include "tests/support/start_gate.h"
 #include "tests/support/test_files.h"
 #include "tests/support/test_names.h"
 
@@ -225,14 +225,14 @@ TEST(ObservationWriterTest, WritersChoosingTheSameNameAtOnceEachGetTheirOwnFile)
     TempFolder folder;
     for (int round = 0; round < kRounds; ++round) std::filesystem::create_directory(folder / std::to_string(round));
 
-    std::barrier start(kThreads);
+    StartGate start(kThreads);
     std::vector<int> failures(kThreads, 0);
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&, t] {
             for (int round = 0; round < kRounds; ++round) {
                 Writer writer;
-                start.arrive_and_wait();
+                start.ArriveAndWait();
                 if (!writer.OpenFile(folder / std::to_string(round), "", "same", "name")) ++failures[t];
                 writer.WriteHeader(std::to_string(t), std::to_string(round));
                 if (!writer.Close()) ++failures[t];
