@@ -19,10 +19,12 @@ LineCount CountLineEndsWith(const char* data, std::size_t size) {
     std::size_t lastLineEnd = 0;
     for (std::size_t chunk = 0; chunk < size; chunk += kScanChunk) {
         const std::size_t left = size - chunk;
-        char tail[kScanChunk] = {};
         const char* bytes = data + chunk;
+        char tail[kScanChunk];
         if (left < kScanChunk) {
-            std::memcpy(tail, bytes, left);  // zero bytes after the end are neither LF nor space
+            // Zero bytes after the end are neither LF nor space.
+            std::memcpy(tail, bytes, left);
+            std::memset(tail + left, 0, kScanChunk - left);
             bytes = tail;
         }
         const std::uint64_t lineEnds = Scan::Mask(bytes, '\n');

@@ -6,14 +6,14 @@
 
 #include <future>
 #include <system_error>
-#include <utility>
 
 namespace vemox {
 
 template <class Work>
-std::future<void> RunAside(Work&& work) {
+std::future<void> RunAside(Work work) {
     try {
-        return std::async(std::launch::async, std::forward<Work>(work));
+        // The thread gets a copy, so that `work` is still whole when no thread can be had.
+        return std::async(std::launch::async, work);
     } catch (const std::system_error&) {
         work();
         return {};

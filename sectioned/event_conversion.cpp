@@ -61,7 +61,6 @@ public:
         m_fields = Scan::Popcount(m_tabs) + 1;
         return true;
     }
-    std::string_view Text() const { return {m_row, m_size}; }
     std::size_t Size() const { return m_fields; }
     // Field `column`; empty for a column the row does not have (RowValues::kNoColumn included).
     std::string_view At(std::size_t column) const {
@@ -125,9 +124,6 @@ private:
     void FormatWith(const TimelineEntry* first, const TimelineEntry* last, ObservationLines& lines) {
         ChunkRow<Scan> row;
         for (const TimelineEntry* mark = first; mark != last; ++mark) {
-            // Marks in time order reach their rows out of order: the row a few marks ahead is fetched
-            // while this one is formatted.
-            if (last - mark > kPrefetchAhead) m_events.rows.Prefetch((mark + kPrefetchAhead)->RowOffset());
             // The rows were checked when they were mapped: here they only give their fields.
             if (row.Load(m_events.rows.RowBytes(mark->RowOffset()))) {
                 ComposeMarkTexts(row, m_columns, m_texts);
@@ -145,7 +141,6 @@ private:
     const EventColumns& m_columns;
     RowValues m_values;
     MarkTexts m_texts;
-    static constexpr std::ptrdiff_t kPrefetchAhead = 8;
     char m_time[24];
 };
 

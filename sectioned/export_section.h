@@ -80,14 +80,6 @@ public:
     // The bytes of the kept row that starts at `offset`: the row, its LF, then at least kReadablePastRow
     // readable bytes.
     const char* RowBytes(std::uint64_t offset) const { return m_bytes.Data() + offset; }
-    // Asks the processor to fetch the start of that row into its cache.
-    void Prefetch(std::uint64_t offset) const {
-#if defined(__GNUC__) || defined(__clang__)
-        __builtin_prefetch(m_bytes.Data() + offset);
-#else
-        static_cast<void>(offset);
-#endif
-    }
 
 private:
     // Rows from consecutive source lines form a run, so that one line number per run suffices.

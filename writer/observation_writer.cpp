@@ -19,7 +19,6 @@ void CDorviObservationWriter::NoteFailure(std::string reason) {
 
 bool CDorviObservationWriter::OpenFile(Destination& destination, std::string_view part1, std::string_view part2,
                                        std::string_view part3) {
-    EndBatch();
     if (IsOpen()) {
         if (!m_file->Close()) NoteFailure("closing the previous observation file failed: " + m_file->LastError());
         m_file.reset();
@@ -54,44 +53,30 @@ bool CDorviObservationWriter::OpenFile(Destination& destination, std::string_vie
     return false;
 }
 
-void CDorviObservationWriter::LineAdded() {
-    // A line outside a batch goes out at once; a batch when it is full (or ends).
-    if (!m_batching || m_out.Size() >= kBatchBytes) {
-        Hand(m_out.Bytes());
-        m_out.Clear();
-    }
+void CDorviObservationWriter::HandLine() {
+    Hand(m_line.Bytes());
+    m_line.Clear();
 }
 
 void CDorviObservationWriter::Hand(std::string_view bytes) {
     if (!m_file->Write(bytes)) NoteFailure("writing the observation file failed: " + m_file->LastError());
 }
 
-void CDorviObservationWriter::EndBatch() {
-    m_batching = false;
-    if (IsOpen() && !m_out.Empty()) Hand(m_out.Bytes());
-    m_out.Clear();
-}
-
 void CDorviObservationWriter::WriteLines(const ObservationLines& lines) {
-    if (!IsOpen()) return;
-    if (!m_out.Empty()) {
-        Hand(m_out.Bytes());
-        m_out.Clear();
-    }
-    if (!lines.Empty()) Hand(lines.Bytes());
+    if (IsOpen() && !lines.Empty()) Hand(lines.Bytes());
 }
 
 void CDorviObservationWriter::WriteHeader(std::string_view first, std::string_view second) {
     if (!IsOpen()) return;
-    m_out.AddHeader(first, second);
-    LineAdded();
+    m_line.AddHeader(first, second);
+    HandLine();
 }
 
 void CDorviObservationWriter::WriteRow(std::string_view field1, std::string_view field2, std::string_view field3,
                                        std::string_view field4, std::string_view field5) {
     if (!IsOpen()) return;
-    m_out.AddRow(field1, field2, field3, field4, field5);
-    LineAdded();
+    m_line.AddRow(field1, field2, field3, field4, field5);
+    HandLine();
 }
 
 void CDorviObservationWriter::WriteStart(std::string_view field1, std::string_view field2, std::string_view field4,
@@ -110,7 +95,6 @@ void CDorviObservationWriter::WriteOpening(std::string_view date, std::string_vi
 }
 
 bool CDorviObservationWriter::Close() {
-    EndBatch();
     if (IsOpen()) {
         if (!m_file->Close()) NoteFailure("closing the observation file failed: " + m_file->LastError());
         m_file.reset();

@@ -1,9 +1,9 @@
 #pragma once
-// Creates observation files in a destination and fills them, one line at a time. Every line ends in
-// CR LF and is handed to the destination (for a folder: to the system) as soon as it is complete, so a
-// file holds every finished line whatever happens later; inside a batch, the lines written go to the
-// destination together when the batch ends, one write instead of one per line. A failed write or close is remembered,
-// so that the converter can report it instead of claiming success.
+// Creates observation files in a destination and fills them. Every line ends in CR LF and is handed to
+// the destination (for a folder: to the system) as soon as it is complete, so a file holds every
+// finished line whatever happens later; lines formatted apart (ObservationLines) go in one write, all
+// of them in the file when it returns. A failed write or close is remembered, so that the converter
+// can report it instead of claiming success.
 
 #include <map>
 #include <memory>
@@ -41,12 +41,7 @@ public:
     // The two lines every observation file opens with: the header, then the opening row at time 0.
     void WriteOpening(std::string_view date, std::string_view startTime);
 
-    // From here to EndBatch, lines are gathered rather than handed over one by one (at most
-    // kBatchBytes at a time). Every line written inside the batch is in the file when EndBatch returns.
-    void BeginBatch() { m_batching = true; }
-    void EndBatch();
-    // Writes lines formatted apart (after any of its own still pending); every one is in the file when
-    // the call returns.
+    // Writes lines formatted apart, in one write: every one is in the file when the call returns.
     void WriteLines(const ObservationLines& lines);
 
     bool IsOpen() const { return m_file != nullptr; }
@@ -58,10 +53,8 @@ public:
     // Why the latest failure happened, in plain English ("" when nothing failed).
     const std::string& FailureReason() const { return m_failureReason; }
 
-    static constexpr std::size_t kBatchBytes = std::size_t{256} << 10;
-
 private:
-    void LineAdded();
+    void HandLine();
     void Hand(std::string_view bytes);
     void NoteFailure(std::string reason);
 
@@ -70,8 +63,7 @@ private:
     std::map<std::string, int, std::less<>> m_lastCounter;  // per composed name, the counter last used
     std::string m_name;                                     // the composed name of the file being opened, reused
     std::string m_fileName;                                 // with its counter and extension
-    ObservationLines m_out;                                 // the lines not yet handed over: one, or a batch's
-    bool m_batching = false;
+    ObservationLines m_line;                                // the line being written, reused
     bool m_failed = false;
     std::string m_failureReason;
 };

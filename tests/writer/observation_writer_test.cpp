@@ -548,39 +548,35 @@ TEST(ObservationWriterTest, MemoryAndDiskChooseTheSameNames) {
     EXPECT_EQ(onDiskFiles, memory.Files());
 }
 
-// A destination that fills up: the write fails, the writer says why, and what was written stays.
-// A batch hands its lines over together: none before it ends (or fills), every one once it has, and the
-// bytes are those that line by line would have written.
-TEST(ObservationWriterTest, ABatchHandsItsLinesOverWhenItEnds) {
+// Lines formatted apart are in the file once WriteLines returns, the very bytes that writing them line by
+// line gives (an LF inside a field as CR LF included); a closed writer writes nothing.
+TEST(ObservationWriterTest, LinesFormattedApartAreTheBytesOfLineByLine) {
     MemoryDestination destination;
     Writer writer;
-    ASSERT_TRUE(writer.OpenFile(destination, "", "d", "r"));
-    writer.WriteOpening("date", "time");
-    const std::string opening = "date\ttime\r\n0\t\t\t\t\t\r\n";
-
-    writer.BeginBatch();
-    writer.WriteStart("1", "a\nb", "", "");
-    writer.WriteStop("2", "a\nb", "", "");
-    EXPECT_EQ(destination.Files().at("Zelvan-d r.txt"), opening);
-    writer.EndBatch();
-    const std::string marks = "1\ta\r\nb\tStart\t\t\t\r\n2\ta\r\nb\tStop\t\t\t\r\n";
-    EXPECT_EQ(destination.Files().at("Zelvan-d r.txt"), opening + marks);
-
-    // A full batch goes out at once; what is left goes out when the file is closed.
-    writer.BeginBatch();
+    ASSERT_TRUE(writer.OpenFile(destination, "", "d", "apart"));
+    Writer reference;
+    ASSERT_TRUE(reference.OpenFile(destination, "", "d", "line by line"));
     const std::string field(1000, 'x');
-    std::size_t lines = 0;
-    while (destination.Files().at("Zelvan-d r.txt").size() == opening.size() + marks.size()) {
-        writer.WriteStart("3", field, "", "");
-        ASSERT_LE(++lines, CDorviObservationWriter::kBatchBytes / 1000 + 1);
+    ObservationLines lines;
+    lines.AddHeader("date", "time");
+    reference.WriteHeader("date", "time");
+    for (int i = 0; i < 300; ++i) {  // more than 256 KB, in one write
+        const std::string time = std::to_string(i);
+        const std::string name = i % 2 == 0 ? field : "a\nb";
+        lines.AddRow(time, name, i % 3 == 0 ? "Start" : "Stop", "m", "");
+        reference.WriteRow(time, name, i % 3 == 0 ? "Start" : "Stop", "m", "");
     }
-    writer.WriteStart("4", "last", "", "");
+    writer.WriteLines(lines);
+    EXPECT_EQ(destination.Files().at("Zelvan-d apart.txt"), destination.Files().at("Zelvan-d line by line.txt"));
+    EXPECT_TRUE(destination.Files().at("Zelvan-d apart.txt").starts_with("date\ttime\r\n0\t"));
+    EXPECT_NE(destination.Files().at("Zelvan-d apart.txt").find("1\ta\r\nb\tStop\tm\t\t\r\n"), std::string::npos);
+
     EXPECT_TRUE(writer.Close());
-    const std::string written = destination.Files().at("Zelvan-d r.txt");
-    EXPECT_EQ(written.size(), opening.size() + marks.size() + lines * (field.size() + 13) + 17);
-    EXPECT_TRUE(written.ends_with("4\tlast\tStart\t\t\t\r\n"));
+    writer.WriteLines(lines);
+    EXPECT_EQ(destination.Files().at("Zelvan-d apart.txt"), destination.Files().at("Zelvan-d line by line.txt"));
 }
 
+// A destination that fills up: the write fails, the writer says why, and what was written stays.
 TEST(ObservationWriterTest, AFullMemoryDestinationFailsTheWrite) {
     MemoryDestination destination;
     Writer writer;
