@@ -28,10 +28,10 @@ NativeString BatchWindowAdapter::GetFieldText(int controlId) { return GetControl
 
 // The window stays enabled during a batch, so a box disables it while it is up and enables it again
 // when it closes, which also hands the activation back.
-void BatchWindowAdapter::ShowInformation(const NativeString& text) { ShowMessageBox(text, MB_OK); }
+void BatchWindowAdapter::ShowInformation(const BatchMessage& message) { ShowMessageBox(message.text, MB_OK); }
 
-bool BatchWindowAdapter::AskYesNo(const NativeString& text) {
-    return ShowMessageBox(text, MB_YESNO | MB_ICONQUESTION) == IDYES;
+bool BatchWindowAdapter::AskYesNo(const BatchMessage& message) {
+    return ShowMessageBox(message.text, MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
 void BatchWindowAdapter::SetControlVisible(int controlId, bool visible) {

@@ -15,8 +15,9 @@ class BatchWindowAdapter final : public BatchPrompts, public DialogControls {
 public:
     explicit BatchWindowAdapter(const ModalDialog& dialog) : m_dialog(dialog) {}
 
-    void ShowInformation(const NativeString& text) override;
-    bool AskYesNo(const NativeString& text) override;
+    // The dialog's boxes show the text alone.
+    void ShowInformation(const BatchMessage& message) override;
+    bool AskYesNo(const BatchMessage& message) override;
 
     NativeString GetFieldText(int controlId) override;
     void SetFieldText(int controlId, const NativeString& text) override;

@@ -8,7 +8,7 @@
 #include "app/framework/application.h"
 #include "app/model/source_selection.h"
 #include "app/source_file_dialog.h"
-#include "batch/converter_table.h"
+#include "batch/file_converter.h"
 
 namespace vemox {
 namespace {
@@ -37,7 +37,7 @@ CDorviDlgMain::CDorviDlgMain(HWND parent)
     : ModalDialog(IDD_MAIN, parent),
       m_hIcon(LoadIconW(Application::Current()->Instance(), MAKEINTRESOURCEW(IDR_MAINFRAME))),
       m_window(*this),
-      m_convertCommand(m_window, m_window, StandardConverters()) {}
+      m_convertCommand(m_window, m_window, IntoFolders()) {}
 
 void CDorviDlgMain::DoDataExchange(DataExchange& exchange) {
     ModalDialog::DoDataExchange(exchange);

@@ -1,13 +1,12 @@
 #include "batch/batch_driver.h"
 
-#include "batch/extension_rule.h"
 #include "batch/messages.h"
 
 namespace vemox {
 
-BatchDriver::BatchDriver(BatchPrompts& prompts, ConverterTable converters, BatchObserver& observer,
+BatchDriver::BatchDriver(BatchPrompts& prompts, FileConverter converter, BatchObserver& observer,
                          const CancelToken& cancel)
-    : m_prompts(prompts), m_converters(std::move(converters)), m_observer(observer), m_cancel(cancel) {}
+    : m_prompts(prompts), m_converter(std::move(converter)), m_observer(observer), m_cancel(cancel) {}
 
 BatchOutcome BatchDriver::ConvertSelectedFiles(const std::vector<std::filesystem::path>& sourcePaths,
                                                const std::function<std::filesystem::path()>& destinationFolder) {
@@ -15,30 +14,29 @@ BatchOutcome BatchDriver::ConvertSelectedFiles(const std::vector<std::filesystem
     for (std::size_t index = 0; index < count; ++index) {
         if (m_cancel.IsCancelled()) return BatchOutcome::Cancelled;
         const std::filesystem::path& source = sourcePaths[index];
-        const std::optional<ExportFormat> format = FormatOf(source.native());
-        if (!format || !m_converters.For(*format)) {
+        const ExportFormat* format = ExportFormatOf(source);
+        if (format == nullptr) {
             m_observer.OnUnknownExtension(index, source);
-            m_prompts.ShowInformation(ToNativeText(kUnknownExtensionText));
+            m_prompts.ShowInformation(BatchMessage{ToNativeText(kUnknownExtensionText), source, std::nullopt});
             return BatchOutcome::Stopped;
         }
 
         const std::filesystem::path destination = destinationFolder();
         m_observer.OnFileStarted(index, count, source);
-        const ConversionResult result = m_converters.For(*format)(source, destination, m_observer, m_cancel);
-        m_observer.OnFileFinished(index, result);
-        if (result == ConversionResult::Cancelled) return BatchOutcome::Cancelled;
+        ConversionOutcome outcome = m_converter(*format, source, destination, m_observer, m_cancel);
+        m_observer.OnFileFinished(index, outcome);
+        if (outcome.result == ConversionResult::Cancelled) return BatchOutcome::Cancelled;
 
-        switch (ReactionTo(result, count)) {
-            case BatchReaction::GoOn: break;
-            case BatchReaction::Ask:
-                if (!m_prompts.AskYesNo(MessageFor(result, count, source.native()))) {
-                    // A cancel that came while the question was up ends the batch as a cancel.
-                    return m_cancel.IsCancelled() ? BatchOutcome::Cancelled : BatchOutcome::Stopped;
-                }
-                break;
-            case BatchReaction::Stop:
-                m_prompts.ShowInformation(MessageFor(result, count, source.native()));
-                return BatchOutcome::Stopped;
+        const BatchReaction reaction = ReactionTo(outcome.result, count);
+        if (reaction == BatchReaction::GoOn) continue;
+        BatchMessage message{MessageFor(outcome.result, count, source.native()), source, std::move(outcome.failure)};
+        if (reaction == BatchReaction::Stop) {
+            m_prompts.ShowInformation(message);
+            return BatchOutcome::Stopped;
+        }
+        if (!m_prompts.AskYesNo(message)) {
+            // A cancel that came while the question was up ends the batch as a cancel.
+            return m_cancel.IsCancelled() ? BatchOutcome::Cancelled : BatchOutcome::Stopped;
         }
     }
     return BatchOutcome::RanThrough;

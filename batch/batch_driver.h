@@ -11,8 +11,8 @@
 
 #include "batch/batch_observer.h"
 #include "batch/batch_prompts.h"
-#include "batch/converter_table.h"
-#include "conversion/cancel_token.h"
+#include "batch/file_converter.h"
+#include "vemox/cancel_token.h"
 
 namespace vemox {
 
@@ -24,7 +24,7 @@ enum class BatchOutcome {
 
 class BatchDriver {
 public:
-    BatchDriver(BatchPrompts& prompts, ConverterTable converters, BatchObserver& observer = NullBatchObserver(),
+    BatchDriver(BatchPrompts& prompts, FileConverter converter, BatchObserver& observer = NullBatchObserver(),
                 const CancelToken& cancel = NeverCancelled());
 
     // Converts every path in order. The destination folder is read just before each file, so that what
@@ -34,7 +34,7 @@ public:
 
 private:
     BatchPrompts& m_prompts;
-    ConverterTable m_converters;
+    FileConverter m_converter;
     BatchObserver& m_observer;
     const CancelToken& m_cancel;
 };

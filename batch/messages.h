@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "batch/batch_prompts.h"
-#include "conversion/conversion_result.h"
+#include "vemox/outcome.h"
 
 namespace vemox {
 

@@ -17,22 +17,10 @@
 
 #include <sys/resource.h>
 
-#include "conversion/scan_level.h"
-#include "engine/engine.h"
-
-namespace {
+#include "scan/scan_level.h"
+#include "vemox/engine.h"
 
 using namespace vemox;
-
-class DetailObserver : public ConversionObserver {
-public:
-    void OnFailureDetail(std::uint64_t line, std::string_view reason) override {
-        detail = "line " + std::to_string(line) + ": " + std::string(reason);
-    }
-    std::string detail;
-};
-
-}  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 3) {
@@ -40,24 +28,25 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::filesystem::path source = argv[1];
-    const std::string extension = source.extension().string();
-    if (extension != ".tsv" && extension != ".vexo") {
+    const ExportFormat* format = ExportFormatOf(source);
+    if (format == nullptr) {
         std::fputs("vemox-bench-convert: the source must end in .tsv or .vexo\n", stderr);
         return 2;
     }
     if (const char* asked = std::getenv("VEMOX_SIMD")) {
-        const std::optional<ScanLevel> level = ScanLevelNamed(asked);
+        const ScanLevel* level = ScanLevelNamed(asked);
         if (!level || !ScanLevelOffered(*level)) {
             std::printf("skipped: this processor or build lacks the scan level \"%s\"\n", asked);
             return 0;
         }
     }
-    DetailObserver observer;
     FolderDestination destination(argv[2]);
-    const ConversionResult result =
-        ConvertFile(extension == ".tsv" ? ExportFormat::Tsv : ExportFormat::Vexo, source, destination, observer);
-    std::printf("%.*s%s%s\n", static_cast<int>(ConversionResultName(result).size()),
-                ConversionResultName(result).data(), observer.detail.empty() ? "" : ": ", observer.detail.c_str());
+    const ConversionOutcome outcome = ConvertFile(*format, source, destination);
+    const std::string detail = outcome.failure
+                                   ? "line " + std::to_string(outcome.failure->line) + ": " + outcome.failure->reason
+                                   : std::string();
+    std::printf("%.*s%s%s\n", static_cast<int>(ConversionResultName(outcome.result).size()),
+                ConversionResultName(outcome.result).data(), detail.empty() ? "" : ": ", detail.c_str());
     const auto seconds = [](const rusage& usage) {
         return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
@@ -67,6 +56,6 @@ int main(int argc, char** argv) {
     getrusage(RUSAGE_THREAD, &thread);
     getrusage(RUSAGE_SELF, &process);
     std::printf("cpu: converting thread %.3f s, process %.3f s; scan level %.*s\n", seconds(thread), seconds(process),
-                static_cast<int>(ScanLevelName(ActiveScanLevel()).size()), ScanLevelName(ActiveScanLevel()).data());
-    return ToCode(result);
+                static_cast<int>(ActiveScanLevel().name.size()), ActiveScanLevel().name.data());
+    return ToCode(outcome.result);
 }

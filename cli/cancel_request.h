@@ -6,7 +6,7 @@
 #include <atomic>
 
 #include "cli/options.h"
-#include "conversion/cancel_token.h"
+#include "vemox/cancel_token.h"
 
 namespace vemox {
 

@@ -8,8 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "conversion/conversion_context.h"
-#include "conversion/conversion_result.h"
+#include "vemox/outcome.h"
 
 namespace vemox {
 

@@ -1,8 +1,7 @@
 #include <iostream>
 
-#include "batch/converter_table.h"
+#include "batch/file_converter.h"
 #include "cli/cancel_signals.h"
-#include "cli/check_converters.h"
 #include "cli/console.h"
 #include "cli/run.h"
 
@@ -14,9 +13,8 @@ int main(int argc, char** argv) {
         std::cin,         std::cout, std::cerr, IsTerminal(StandardStream::Input), IsTerminal(StandardStream::Error),
         TerminalColumns()};
     CheckState checkState;
-    const int status =
-        RunCommandLine(CommandLineArguments(argc, argv),
-                       FrontEndConverters{StandardConverters(), CheckConverters(checkState)}, console, cancel);
+    const int status = RunCommandLine(CommandLineArguments(argc, argv),
+                                      FrontEndConverters{IntoFolders(), IntoCheck(checkState)}, console, cancel);
     NoteRunEnded();
     return status;
 }

@@ -16,17 +16,17 @@ namespace {
 constexpr const char* kCancelledText = "Conversion cancelled.";
 
 // The batch and the checks before it; the exit status.
-int RunBatch(const CliOptions& options, const ConverterTable& converters, TerminalPrompts& prompts,
+int RunBatch(const CliOptions& options, const FileConverter& converter, TerminalPrompts& prompts,
              ConsoleObserver& observer, ProgressLine& progress, std::ostream& err, const CancelRequest& cancel) {
     // The dialog's checks, in its order: something to convert (a FILE that is not empty), then a folder.
     const bool noSource = std::all_of(options.sources.begin(), options.sources.end(),
                                       [](const std::filesystem::path& source) { return source.empty(); });
     if (noSource || options.destination.empty()) {
-        prompts.ShowInformation(ToNativeText(noSource ? kSelectFileText : kSelectFolderText));
+        prompts.ShowInformation(BatchMessage{ToNativeText(noSource ? kSelectFileText : kSelectFolderText), {}, {}});
         return kExitStopped;
     }
 
-    BatchDriver driver(prompts, converters, observer, cancel.Token());
+    BatchDriver driver(prompts, converter, observer, cancel.Token());
     switch (driver.ConvertSelectedFiles(options.sources,
                                         [&options] { return std::filesystem::path(options.destination); })) {
         case BatchOutcome::RanThrough: return kExitCompleted;
@@ -52,7 +52,7 @@ int RunCommandLine(const std::vector<std::string>& arguments, const FrontEndConv
 
     ProgressLine progress(console.err, console.errorIsTerminal && !options.quiet, console.errorColumns);
     ConsoleObserver observer(options.json ? &console.out : nullptr, progress, options.check);
-    TerminalPrompts prompts(options.onError, !console.errorIsTerminal, console.in, console.err, observer,
+    TerminalPrompts prompts(options.onError, !console.errorIsTerminal, console.in, console.err,
                             [&cancel] { AwaitCancelAfterInputEnded(cancel.Token()); });
     const int status = RunBatch(options, options.check ? converters.check : converters.convert, prompts, observer,
                                 progress, console.err, cancel);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "batch/converter_table.h"
+#include "batch/file_converter.h"
 #include "cli/cancel_request.h"
 
 namespace vemox {
@@ -24,8 +24,8 @@ struct ConsoleStreams {
 // The converters of a run: `convert` creates the observation files; `check` (for --check) reads the
 // exports the same way and only works out which files a conversion would create.
 struct FrontEndConverters {
-    ConverterTable convert;
-    ConverterTable check;
+    FileConverter convert;
+    FileConverter check;
 };
 
 // `cancel` may be cancelled at any moment, from another thread or a signal handler: the batch then

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "cli/file_record.h"
 #include "platform/text_codec.h"
 
 namespace vemox {
@@ -18,26 +19,21 @@ bool IsYesAnswer(std::string_view line) {
 }
 
 TerminalPrompts::TerminalPrompts(OnErrorMode onError, bool echoAnswer, std::istream& in, std::ostream& err,
-                                 ConsoleObserver& observer, std::function<void()> inputEnded)
-    : m_onError(onError),
-      m_echoAnswer(echoAnswer),
-      m_in(in),
-      m_err(err),
-      m_observer(observer),
-      m_inputEnded(std::move(inputEnded)) {}
+                                 std::function<void()> inputEnded)
+    : m_onError(onError), m_echoAnswer(echoAnswer), m_in(in), m_err(err), m_inputEnded(std::move(inputEnded)) {}
 
-void TerminalPrompts::ShowMessage(const NativeString& text) {
-    m_err << PathToUtf8(std::filesystem::path(text)) << '\n';
-    if (const auto detail = m_observer.TakeUnshownDetail()) m_err << FormatDetailLine(*detail) << '\n';
+void TerminalPrompts::ShowMessage(const BatchMessage& message) {
+    m_err << PathToUtf8(std::filesystem::path(message.text)) << '\n';
+    if (message.detail) m_err << FormatDetailLine(*message.detail) << '\n';
 }
 
-void TerminalPrompts::ShowInformation(const NativeString& text) {
-    ShowMessage(text);
+void TerminalPrompts::ShowInformation(const BatchMessage& message) {
+    ShowMessage(message);
     m_err << std::flush;
 }
 
-bool TerminalPrompts::AskYesNo(const NativeString& text) {
-    ShowMessage(text);
+bool TerminalPrompts::AskYesNo(const BatchMessage& message) {
+    ShowMessage(message);
     switch (m_onError) {
         case OnErrorMode::Continue: m_err << "Continue? yes (--on-error continue)" << std::endl; return true;
         case OnErrorMode::Stop: m_err << "Continue? no (--on-error stop)" << std::endl; return false;

@@ -8,7 +8,6 @@
 #include <string_view>
 
 #include "batch/batch_prompts.h"
-#include "cli/console_observer.h"
 #include "cli/options.h"
 
 namespace vemox {
@@ -21,19 +20,18 @@ public:
     // `echoAnswer`: repeat the typed answer, since standard error is not the terminal that shows it.
     // `inputEnded`: called when the read of an answer ends without one (the end of input, or a cancel).
     TerminalPrompts(OnErrorMode onError, bool echoAnswer, std::istream& in, std::ostream& err,
-                    ConsoleObserver& observer, std::function<void()> inputEnded = {});
+                    std::function<void()> inputEnded = {});
 
-    void ShowInformation(const NativeString& text) override;
-    bool AskYesNo(const NativeString& text) override;
+    void ShowInformation(const BatchMessage& message) override;
+    bool AskYesNo(const BatchMessage& message) override;
 
 private:
-    void ShowMessage(const NativeString& text);
+    void ShowMessage(const BatchMessage& message);
 
     OnErrorMode m_onError;
     bool m_echoAnswer;
     std::istream& m_in;
     std::ostream& m_err;
-    ConsoleObserver& m_observer;
     std::function<void()> m_inputEnded;
 };
 

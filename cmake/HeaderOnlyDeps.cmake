@@ -1,7 +1,7 @@
 # CLI11 and nlohmann-json are header-only Debian packages under /usr/include. The cross build must not
 # see the rest of /usr/include (glibc headers), so both are exposed through a folder of links that
 # holds only them.
-set(_deps_dir ${CMAKE_BINARY_DIR}/header-only-deps)
+set(_deps_dir ${PROJECT_BINARY_DIR}/header-only-deps)
 file(MAKE_DIRECTORY ${_deps_dir})
 foreach(_dir CLI nlohmann)
   if(NOT EXISTS /usr/include/${_dir})

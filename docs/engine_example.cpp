@@ -8,7 +8,7 @@
 #include <iterator>
 #include <string>
 
-#include "engine/engine.h"
+#include <vemox/engine.h>
 
 class Report : public vemox::ConversionObserver {
 public:
@@ -19,10 +19,6 @@ public:
     void OnOutputCreated(const std::filesystem::path& output) override {
         std::printf("created %s\n", output.filename().string().c_str());
     }
-    void OnFailureDetail(std::uint64_t line, std::string_view reason) override {
-        std::printf("failed at line %llu: %.*s\n", static_cast<unsigned long long>(line),
-                    static_cast<int>(reason.size()), reason.data());
-    }
 };
 
 int main(int argc, char** argv) {
@@ -31,18 +27,25 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::filesystem::path source = argv[1];
-    const auto format = source.extension() == ".vexo" ? vemox::ExportFormat::Vexo : vemox::ExportFormat::Tsv;
+    const vemox::ExportFormat* format = vemox::ExportFormatOf(source);  // by its extension
+    if (format == nullptr) {
+        std::fputs("neither a .tsv nor a .vexo export\n", stderr);
+        return 2;
+    }
 
     Report report;
     vemox::FolderDestination folder(argv[2]);
-    const vemox::ConversionResult result = vemox::ConvertFile(format, source, folder, report);
-    std::printf("%s\n", std::string(vemox::ConversionResultName(result)).c_str());
+    const vemox::ConversionOutcome outcome = vemox::ConvertFile(*format, source, folder, report);
+    std::printf("%s\n", std::string(vemox::ConversionResultName(outcome.result)).c_str());
+    if (outcome.failure)
+        std::printf("failed at line %llu: %s\n", static_cast<unsigned long long>(outcome.failure->line),
+                    outcome.failure->reason.c_str());
 
     std::ifstream in(source, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     vemox::MemoryDestination memory;
-    vemox::ConvertBytes(format, bytes, memory);
+    vemox::ConvertBytes(*format, bytes, memory);
     for (const auto& [name, content] : memory.Files())
         std::printf("in memory: %s, %zu bytes\n", name.c_str(), content.size());
-    return result == vemox::ConversionResult::Converted ? 0 : 1;
+    return outcome.Converted() ? 0 : 1;
 }

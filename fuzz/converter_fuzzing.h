@@ -11,9 +11,9 @@
 #include <string>
 #include <string_view>
 
-#include "conversion/memory_destination.h"
-#include "engine/engine.h"
 #include "fuzz/fuzz_support.h"
+#include "vemox/engine.h"
+#include "vemox/memory_destination.h"
 
 namespace vemox::fuzzing {
 
@@ -43,15 +43,17 @@ inline void FuzzOneConversion(const std::uint8_t* data, std::size_t size, const 
     for (const std::string& name : Bystanders()) destination.Add(name, std::string(kBystanderText));
 
     RecordingObserver observer;
-    const ConversionResult result = ConvertBytes(promises.format, source, destination, observer);
+    const ConversionOutcome outcome = ConvertBytes(promises.format, source, destination, observer);
+    const ConversionResult result = outcome.result;
 
     if (std::find(promises.allowed.begin(), promises.allowed.end(), result) == promises.allowed.end())
         Require(false, "unexpected outcome code " + std::to_string(ToCode(result)));
-    if (result != ConversionResult::Converted)
-        Require(observer.failureDetails > 0, "a failure without a detail for the user");
-    Require(observer.failureDetails <= 1, "more than one detail for one conversion");
-    Require(!observer.emptyReason, "a failure detail with an empty reason");
+    Require(outcome.failure.has_value() == (result != ConversionResult::Converted),
+            "a failure without a detail for the user, or a detail without a failure");
+    if (outcome.failure) Require(!outcome.failure->reason.empty(), "a failure detail with an empty reason");
     const int outputs = RequireReportedOutputs(observer, destination, Bystanders());
+    Require(outcome.outputs.size() == static_cast<std::size_t>(outputs),
+            "the outcome lists other files than were reported");
     if (promises.atMostOneOutput) Require(outputs <= 1, "more than one output for one source");
     for (const std::string& name : Bystanders())
         if (destination.Entries().find(name)->second != kBystanderText)

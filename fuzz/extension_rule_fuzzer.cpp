@@ -5,8 +5,9 @@
 #include <cstdint>
 #include <string>
 
-#include "batch/extension_rule.h"
+#include "engine/extension_rule.h"
 #include "fuzz/fuzz_support.h"
+#include "vemox/export_format.h"
 
 namespace {
 
@@ -49,11 +50,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(extension.find('.', 1) == std::string::npos, "an extension with two dots");
     Require(path.find(extension) != std::string::npos, "an extension that is not part of the path");
 
-    const std::optional<ExportFormat> format = FormatOf(path);
+    const ExportFormat* format = ExportFormatOf(path);
     const std::string lower = Lower(extension);
-    const std::optional<ExportFormat> expected = lower == ".tsv"    ? std::optional(ExportFormat::Tsv)
-                                                 : lower == ".vexo" ? std::optional(ExportFormat::Vexo)
-                                                                    : std::nullopt;
-    Require(format == expected, "the format does not follow the extension");
+    Require((format == nullptr ? std::string() : std::string(format->extension)) ==
+                (lower == ".tsv" || lower == ".vexo" ? lower : std::string()),
+            "the format does not follow the extension");
     return 0;
 }

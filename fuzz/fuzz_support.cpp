@@ -51,11 +51,6 @@ void RecordingObserver::OnOutputCreated(const std::filesystem::path& output) {
     createdNames.push_back(name);
 }
 
-void RecordingObserver::OnFailureDetail(std::uint64_t, std::string_view reason) {
-    ++failureDetails;
-    if (reason.empty()) emptyReason = true;
-}
-
 std::string ReadWholeFile(const std::filesystem::path& path) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     Require(file != nullptr, "cannot read back a file");

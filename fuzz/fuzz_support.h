@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "conversion/conversion_observer.h"
-#include "conversion/memory_destination.h"
+#include "vemox/memory_destination.h"
+#include "vemox/observer.h"
 
 namespace vemox::fuzzing {
 
@@ -39,11 +39,8 @@ private:
 class RecordingObserver : public ConversionObserver {
 public:
     void OnOutputCreated(const std::filesystem::path& output) override;
-    void OnFailureDetail(std::uint64_t line, std::string_view reason) override;
 
     std::vector<std::string> createdNames;  // file names reported, in order
-    int failureDetails = 0;
-    bool emptyReason = false;
 };
 
 std::string ReadWholeFile(const std::filesystem::path& path);

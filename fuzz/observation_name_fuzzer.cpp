@@ -11,12 +11,12 @@
 #include <string_view>
 #include <vector>
 
-#include "conversion/conversion_context.h"
-#include "conversion/folder_destination.h"
+#include "common/conversion_context.h"
 #include "fuzz/fuzz_support.h"
 #include "platform/text_codec.h"
-#include "writer/observation_name.h"
-#include "writer/observation_writer.h"
+#include "vemox/folder_destination.h"
+#include "writing/observation_name.h"
+#include "writing/observation_writer.h"
 
 namespace {
 
@@ -71,9 +71,19 @@ std::string TextMode(std::string_view field) {
     return out;
 }
 
-struct CreatedFiles : ConversionObserver {
+// The folder destination, noting the path of every file it creates.
+struct CreatedFiles final : Destination {
+    explicit CreatedFiles(const std::filesystem::path& folder) : folder(folder) {}
+    Creation Create(std::string_view name) override {
+        Creation creation = folder.Create(name);
+        if (creation.status == CreateStatus::Created) paths.push_back(folder.PathOf(name));
+        return creation;
+    }
+    std::filesystem::path PathOf(std::string_view name) const override { return folder.PathOf(name); }
+    bool Remove(std::string_view name) override { return folder.Remove(name); }
+
+    FolderDestination folder;
     std::vector<std::filesystem::path> paths;
-    void OnOutputCreated(const std::filesystem::path& output) override { paths.push_back(output); }
 };
 
 }  // namespace
@@ -91,13 +101,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     RequireWidening(field);
 
     fuzzing::Sandbox& sandbox = fuzzing::Sandbox::Get();
-    CreatedFiles created;
+    CreatedFiles created(sandbox.Destination());
     bool first = false;
     bool second = false;
     {
-        ConversionContext context(created);
-        FolderDestination destination(sandbox.Destination());
-        CDorviObservationWriter writer(context);
+        CreatedFiles& destination = created;
+        CDorviObservationWriter writer;
         first = writer.OpenFile(destination, p1, p2, p3);
         const bool representable = name.find('\0') == std::string::npos;
         if (!representable) Require(!first, "a name with a NUL byte was created");

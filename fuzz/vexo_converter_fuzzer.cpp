@@ -6,7 +6,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using R = vemox::ConversionResult;
     // CannotOpen stays possible: a row section whose column line and table are both empty.
     vemox::fuzzing::FuzzOneConversion(data, size,
-                                      {vemox::ExportFormat::Vexo,
+                                      {*vemox::ExportFormatNamed("vexo"),
                                        {R::Converted, R::CannotOpen, R::InvalidHeader, R::CannotCreateTarget,
                                         R::MissingRequiredData, R::MalformedContent},
                                        true});

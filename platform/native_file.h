@@ -10,16 +10,12 @@
 #include <string>
 #include <string_view>
 
+#include "vemox/destination.h"
+
 namespace vemox {
 
 class NativeFile {
 public:
-    enum class CreateStatus {
-        Created,  // the file did not exist and is now open for writing
-        Taken,    // something of that name exists (a file, a folder, a link): try another name
-        Failed,   // nothing exists there, yet the file cannot be created (missing folder, bad name...)
-    };
-
     NativeFile() = default;
     ~NativeFile();
     NativeFile(NativeFile&& other) noexcept;
@@ -60,7 +56,7 @@ private:
 // the file, Taken when something holds the name, Failed (with the system's reason in `error`, worded
 // as the creation would word it) when nothing holds it yet it cannot be created. `path` is a folder and
 // a name joined by JoinFileName. Only what can be seen beforehand is foreseen: a full disk is not.
-NativeFile::CreateStatus ProbeCreate(const std::filesystem::path& path, std::string& error);
+CreateStatus ProbeCreate(const std::filesystem::path& path, std::string& error);
 
 // A key under which two paths are equal when the file system takes them for one name: the path itself
 // on POSIX; on Windows, whose names ignore letter case, the path in upper case.

@@ -13,7 +13,7 @@ std::string ErrnoText(int error) { return std::strerror(error); }
 
 }  // namespace
 
-NativeFile::CreateStatus NativeFile::CreateExclusive(const std::filesystem::path& path) {
+CreateStatus NativeFile::CreateExclusive(const std::filesystem::path& path) {
     Close();
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) {
@@ -104,9 +104,9 @@ bool NativeFile::Close() {
     return true;
 }
 
-NativeFile::CreateStatus ProbeCreate(const std::filesystem::path& path, std::string& error) {
+CreateStatus ProbeCreate(const std::filesystem::path& path, std::string& error) {
     struct stat info {};
-    if (::lstat(path.c_str(), &info) == 0) return NativeFile::CreateStatus::Taken;
+    if (::lstat(path.c_str(), &info) == 0) return CreateStatus::Taken;
     int failure = errno;
     if (failure == ENOENT) {
         // A missing name and a missing folder look alike here; creating needs the folder, writable.
@@ -116,10 +116,10 @@ NativeFile::CreateStatus ProbeCreate(const std::filesystem::path& path, std::str
         const bool folderFound = ::stat(folder.c_str(), &info) == 0;
         if (folderFound && !S_ISDIR(info.st_mode)) failure = ENOTDIR;
         else if (!folderFound || ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) failure = errno;
-        else return NativeFile::CreateStatus::Created;
+        else return CreateStatus::Created;
     }
     error = ErrnoText(failure);
-    return NativeFile::CreateStatus::Failed;
+    return CreateStatus::Failed;
 }
 
 std::filesystem::path::string_type FileNameKey(const std::filesystem::path& path) { return path.native(); }

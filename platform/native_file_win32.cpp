@@ -21,7 +21,7 @@ std::string SystemErrorText(DWORD error) {
 
 }  // namespace
 
-NativeFile::CreateStatus NativeFile::CreateExclusive(const std::filesystem::path& path) {
+CreateStatus NativeFile::CreateExclusive(const std::filesystem::path& path) {
     Close();
     // Other programs may read the observation file while it is being written.
     HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -120,8 +120,8 @@ bool NativeFile::Close() {
     return true;
 }
 
-NativeFile::CreateStatus ProbeCreate(const std::filesystem::path& path, std::string& error) {
-    if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) return NativeFile::CreateStatus::Taken;
+CreateStatus ProbeCreate(const std::filesystem::path& path, std::string& error) {
+    if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) return CreateStatus::Taken;
     DWORD failure = GetLastError();
     if (failure == ERROR_FILE_NOT_FOUND) {
         // The name is free; creating it also needs the folder before it to be a folder, and a name that
@@ -134,10 +134,10 @@ NativeFile::CreateStatus ProbeCreate(const std::filesystem::path& path, std::str
         if (attributes == INVALID_FILE_ATTRIBUTES) failure = GetLastError();
         else if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) failure = ERROR_PATH_NOT_FOUND;
         else if (nameLength > 255) failure = ERROR_FILENAME_EXCED_RANGE;
-        else return NativeFile::CreateStatus::Created;
+        else return CreateStatus::Created;
     }
     error = SystemErrorText(failure);
-    return NativeFile::CreateStatus::Failed;
+    return CreateStatus::Failed;
 }
 
 std::filesystem::path::string_type FileNameKey(const std::filesystem::path& path) {

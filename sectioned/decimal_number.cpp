@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <limits>
 
-#include "conversion/text_bytes.h"
+#include "scan/byte_classes.h"
 
 namespace vemox {
 

@@ -4,7 +4,7 @@
 #include <bit>
 #include <cstring>
 
-#include "conversion/byte_scan.h"
+#include "scan/byte_scan.h"
 
 namespace vemox {
 

@@ -101,7 +101,14 @@ private:
 
 // What the reader keeps of one kind of section.
 struct ExportSection {
-    explicit ExportSection(RowKeeping keeping) : rows(keeping) {}
+    // `name` is the kind ("Event"): its rows come under "[Event]", its table under "[EventColumnInfo]".
+    ExportSection(std::string_view name, RowKeeping keeping)
+        : rowsTag(std::string("[").append(name).append("]")),
+          infoTag(std::string("[").append(name).append("ColumnInfo]")),
+          rows(keeping) {}
+
+    const std::string rowsTag;
+    const std::string infoTag;
 
     std::map<std::string, ColumnInfo, std::less<>> columnInfos;  // by column ID
     std::vector<std::string> columnIds;                          // the column line, in line order

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <new>
 #include <type_traits>
+#include <utility>
 
 namespace vemox {
 
@@ -21,14 +22,25 @@ public:
     ~GrowableBuffer() { std::free(m_data); }
     GrowableBuffer(const GrowableBuffer&) = delete;
     GrowableBuffer& operator=(const GrowableBuffer&) = delete;
+    GrowableBuffer(GrowableBuffer&& other) noexcept
+        : m_data(std::exchange(other.m_data, nullptr)),
+          m_size(std::exchange(other.m_size, 0)),
+          m_capacity(std::exchange(other.m_capacity, 0)) {}
+    GrowableBuffer& operator=(GrowableBuffer&& other) noexcept {
+        if (this != &other) {
+            std::free(m_data);
+            m_data = std::exchange(other.m_data, nullptr);
+            m_size = std::exchange(other.m_size, 0);
+            m_capacity = std::exchange(other.m_capacity, 0);
+        }
+        return *this;
+    }
 
     std::size_t Size() const { return m_size; }
-    bool Empty() const { return m_size == 0; }
     T* Data() { return m_data; }
     const T* Data() const { return m_data; }
     T* begin() { return m_data; }
     T* end() { return m_data + m_size; }
-    const T& operator[](std::size_t index) const { return m_data[index]; }
 
     void PushBack(const T& value) {
         if (m_size == m_capacity) Reserve(m_size + 1);

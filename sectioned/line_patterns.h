@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "conversion/text_bytes.h"
+#include "scan/byte_classes.h"
 
 namespace vemox {
 
@@ -23,10 +23,5 @@ struct ColumnInfoFields {
     std::array<std::string_view, 6> fields;
 };
 std::optional<ColumnInfoFields> MatchColumnInfoLine(std::string_view line);
-
-// A line for an error detail: quoted, cut after `maxBytes` bytes, TAB shown as <TAB>, other bytes
-// outside 0x20..0x7E as \xNN, and a backslash or double quote preceded by a backslash, so that the
-// detail stays one readable, unambiguous line.
-std::string QuoteForDetail(std::string_view line, std::size_t maxBytes = 60);
 
 }  // namespace vemox

@@ -1,7 +1,7 @@
 #include "sectioned/row_values.h"
 
-#include "sectioned/vexo_converter.h"
-#include "writer/field_cursor.h"
+#include "reading/field_cursor.h"
+#include "sectioned/export_section.h"
 
 namespace vemox {
 
@@ -19,14 +19,18 @@ std::string_view RowValues::Get(std::string_view columnId) const {
     return m_columnIds == nullptr ? std::string_view() : At(ColumnOf(*m_columnIds, columnId));
 }
 
-ConversionResult CDorviVexoConverter::MapRow(std::string_view row, const std::vector<std::string>& columnIds,
-                                             RowValues& values, std::size_t readable) {
-    if (row.empty() || columnIds.empty()) return ConversionResult::CannotOpen;
+RowMapping MapRow(std::string_view row, const std::vector<std::string>& columnIds, RowValues& values,
+                  std::size_t readable) {
+    if (row.empty() || columnIds.empty()) return RowMapping::NoColumns;
     SplitFields(row, values.m_spare, readable);
-    if (values.m_spare.size() != columnIds.size()) return ConversionResult::MalformedContent;
+    if (values.m_spare.size() != columnIds.size()) return RowMapping::WrongFieldCount;
     values.m_fields.swap(values.m_spare);
     values.m_columnIds = &columnIds;
-    return ConversionResult::Converted;
+    return RowMapping::Mapped;
+}
+
+RowMapping MapStoredRow(std::string_view row, const std::vector<std::string>& columnIds, RowValues& values) {
+    return MapRow(row, columnIds, values, row.size() + RowStore::kReadablePastRow);
 }
 
 }  // namespace vemox

@@ -9,6 +9,23 @@
 
 namespace vemox {
 
+// What mapping a row onto its section's column line found.
+enum class RowMapping {
+    Mapped,
+    NoColumns,        // an empty row, or an empty column line
+    WrongFieldCount,  // the row has more or fewer fields than the column line names
+};
+
+class RowValues;
+
+// Fills `values` with the fields of `row` under the IDs of `columnIds`; anything but Mapped leaves
+// `values` as it was. `readable`: the bytes at row.data() that may be read (see SplitFields).
+RowMapping MapRow(std::string_view row, const std::vector<std::string>& columnIds, RowValues& values,
+                  std::size_t readable = 0);
+
+// MapRow of a row from a RowStore, which may be read in whole chunks.
+RowMapping MapStoredRow(std::string_view row, const std::vector<std::string>& columnIds, RowValues& values);
+
 class RowValues {
 public:
     static constexpr std::size_t kNoColumn = static_cast<std::size_t>(-1);
@@ -28,7 +45,7 @@ public:
     std::size_t Size() const { return m_fields.size(); }
 
 private:
-    friend class CDorviVexoConverter;  // MapRow fills it
+    friend RowMapping MapRow(std::string_view, const std::vector<std::string>&, RowValues&, std::size_t);
 
     const std::vector<std::string>* m_columnIds = nullptr;
     std::vector<std::string_view> m_fields;

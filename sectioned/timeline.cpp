@@ -1,11 +1,10 @@
 #include "sectioned/timeline.h"
 
 #include <algorithm>
-#include <future>
 #include <memory>
 #include <utility>
 
-#include "conversion/run_aside.h"
+#include "common/second_core.h"
 #include "sectioned/growable_buffer.h"
 
 namespace vemox {
@@ -46,30 +45,25 @@ void SortTimeline(TimelineEntry* begin, TimelineEntry* end) {
     const std::size_t half = count >= kSortOnTwoThreadsFrom ? count / 2 : count;
     const std::size_t bounds[3] = {0, half, count};
     auto parts = std::make_unique<PartCounts[]>(2);
-    const auto onBothParts = [&](auto work) {
-        std::future<void> helper;
-        if (half < count) {
-            helper = RunAside([&] { work(1); });
-        } else {
-            work(1);  // an empty part, whose counts still need clearing
-        }
-        work(0);
-        if (helper.valid()) helper.get();
-    };
     for (unsigned shift = 0; shift < 64 && (highest >> shift) != 0; shift += kDigitBits) {
-        onBothParts([&](int part) {
-            std::size_t* const counts = parts[part].at;
-            std::fill(counts, counts + kDigits, std::size_t{0});
-            for (std::size_t i = bounds[part]; i < bounds[part + 1]; ++i) ++counts[Digit(from[i], shift)];
-        });
+        OnBothCores(
+            [&](int part) {
+                std::size_t* const counts = parts[part].at;
+                std::fill(counts, counts + kDigits, std::size_t{0});
+                for (std::size_t i = bounds[part]; i < bounds[part + 1]; ++i) ++counts[Digit(from[i], shift)];
+            },
+            half < count);
         std::size_t next = 0;
         for (std::size_t digit = 0; digit < kDigits; ++digit) {
             for (int part = 0; part < 2; ++part) next += std::exchange(parts[part].at[digit], next);
         }
-        onBothParts([&](int part) {
-            std::size_t* const starts = parts[part].at;
-            for (std::size_t i = bounds[part]; i < bounds[part + 1]; ++i) to[starts[Digit(from[i], shift)]++] = from[i];
-        });
+        OnBothCores(
+            [&](int part) {
+                std::size_t* const starts = parts[part].at;
+                for (std::size_t i = bounds[part]; i < bounds[part + 1]; ++i)
+                    to[starts[Digit(from[i], shift)]++] = from[i];
+            },
+            half < count);
         std::swap(from, to);
     }
     if (from != begin) std::copy(from, from + count, begin);

@@ -10,12 +10,15 @@
 #include <string_view>
 #include <vector>
 
-#include "conversion/byte_source.h"
-#include "conversion/conversion_context.h"
-#include "conversion/conversion_result.h"
-#include "conversion/destination.h"
+#include "common/conversion_context.h"
+#include "reading/byte_source.h"
+#include "sectioned/event_rows.h"
 #include "sectioned/export_section.h"
+#include "sectioned/growable_buffer.h"
 #include "sectioned/row_values.h"
+#include "sectioned/timeline.h"
+#include "vemox/destination.h"
+#include "vemox/outcome.h"
 
 namespace vemox {
 
@@ -30,41 +33,27 @@ public:
     // Converts `source` into one observation file in `destination`. Called once per converter.
     ConversionResult Convert(ByteSource& source, Destination& destination);
 
-    // Fills `values` with the fields of `row` under the IDs of `columnIds`. CannotOpen for an empty row
-    // or column list, MalformedContent when the field count differs; `values` is then left as it was.
-    // `readable`: the bytes at row.data() that may be read (see SplitFields).
-    static ConversionResult MapRow(std::string_view row, const std::vector<std::string>& columnIds, RowValues& values,
-                                   std::size_t readable = 0);
-    // MapRow of a row from a RowStore, which may be read in whole chunks.
-    static ConversionResult MapStoredRow(std::string_view row, const std::vector<std::string>& columnIds,
-                                         RowValues& values) {
-        return MapRow(row, columnIds, values, row.size() + RowStore::kReadablePastRow);
-    }
-
 private:
     // Reads the whole source into the four sections.
-    ConversionResult ReadSource(ByteSource& source);
-    ConversionResult CheckHeader(LineReader& source);
-    ConversionResult ReadSections(LineReader& source);
-    ConversionResult ReadColumnInfo(LineReader& source, ExportSection& section);
-    ConversionResult ReadSectionRows(LineReader& source, ExportSection& section);
+    StepEnd ReadSource(ByteSource& source);
+    StepEnd CheckHeader(LineReader& source);
+    StepEnd ReadSections(LineReader& source);
+    StepEnd ReadColumnInfo(LineReader& source, ExportSection& section);
+    StepEnd ReadSectionRows(LineReader& source, ExportSection& section);
     ConversionResult ConvertEvents(Destination& destination);
 
-    // Reads the next line and remembers its number for error details.
-    bool ReadNextLine(LineReader& source, std::string_view& line);
-    // "[Event]", "[Recording]"...: the name of a section's rows tag, for error details.
-    std::string_view TagOf(const ExportSection& section) const;
-    // The failure of MapRow on a kept row, with its reason.
-    ConversionResult FailRow(ConversionResult result, const ExportSection& section, const RowStore::Row& row,
+    // The failure of MapRow on a kept row of `section`, with its reason; `what` names the row.
+    ConversionResult FailRow(RowMapping mapping, const ExportSection& section, const RowStore::Row& row,
                              std::string_view what);
+    // Every "[Event]" row mapped into two marks per accepted row, into `timeline`; a row that does not
+    // map, or whose times cannot be read, fails the file.
+    StepEnd MapEventRows(const EventColumns& columns, GrowableBuffer<TimelineEntry>& timeline);
 
     ConversionContext& m_context;
-    ExportSection m_recording{RowKeeping::FirstOnly};
-    ExportSection m_data{RowKeeping::CountOnly};
-    ExportSection m_media{RowKeeping::CountOnly};
-    ExportSection m_event{RowKeeping::All};
-
-    std::uint64_t m_lineOfLastRead = 0;  // the line that the last read returned, or would have
+    ExportSection m_recording{"Recording", RowKeeping::FirstOnly};
+    ExportSection m_data{"Data", RowKeeping::CountOnly};
+    ExportSection m_media{"Media", RowKeeping::CountOnly};
+    ExportSection m_event{"Event", RowKeeping::All};
 };
 
 }  // namespace vemox

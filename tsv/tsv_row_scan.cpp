@@ -5,7 +5,7 @@
 #include <cstring>
 #include <numeric>
 
-#include "writer/field_cursor.h"
+#include "reading/field_cursor.h"
 
 namespace vemox {
 namespace {

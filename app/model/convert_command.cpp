@@ -63,8 +63,8 @@ private:
 
 }  // namespace
 
-DialogConvertCommand::DialogConvertCommand(BatchPrompts& prompts, DialogControls& controls, ConverterTable converters)
-    : m_prompts(prompts), m_controls(controls), m_driver(*this, std::move(converters), *this, m_cancel) {}
+DialogConvertCommand::DialogConvertCommand(BatchPrompts& prompts, DialogControls& controls, FileConverter converter)
+    : m_prompts(prompts), m_controls(controls), m_driver(*this, std::move(converter), *this, m_cancel) {}
 
 ConvertCommandOutcome DialogConvertCommand::Run(const std::vector<std::filesystem::path>& sourcePaths) {
     ConvertCommandOutcome outcome;
@@ -86,11 +86,11 @@ ConvertCommandOutcome DialogConvertCommand::CheckAndConvert(const std::vector<st
     m_controls.SetControlVisible(IDC_CONVERSION_READY, false);
     const WaitCursor waitCursor(m_controls);
     if (m_controls.GetFieldText(IDC_SOURCE_PATH).empty() || sourcePaths.empty()) {
-        m_prompts.ShowInformation(ToNativeText(kSelectFileText));
+        m_prompts.ShowInformation(BatchMessage{ToNativeText(kSelectFileText), {}, {}});
         return ConvertCommandOutcome::NoSource;
     }
     if (m_controls.GetFieldText(IDC_DESTINATION_FOLDER).empty()) {
-        m_prompts.ShowInformation(ToNativeText(kSelectFolderText));
+        m_prompts.ShowInformation(BatchMessage{ToNativeText(kSelectFolderText), {}, {}});
         return ConvertCommandOutcome::NoDestination;
     }
     BatchOutcome batch;
@@ -125,8 +125,8 @@ void DialogConvertCommand::OnProgress(std::uint64_t bytesRead, std::uint64_t byt
 
 // A question about the file may follow; meanwhile the label says that its converter is done with it.
 // A cancelled file was not read through, and the label soon says so.
-void DialogConvertCommand::OnFileFinished(std::size_t, ConversionResult result) {
-    if (result != ConversionResult::Cancelled) ShowProgress(1, 1);
+void DialogConvertCommand::OnFileFinished(std::size_t, const ConversionOutcome& outcome) {
+    if (outcome.result != ConversionResult::Cancelled) ShowProgress(1, 1);
     m_controls.KeepResponsive();
 }
 
@@ -138,12 +138,12 @@ void DialogConvertCommand::ShowProgress(std::uint64_t bytesRead, std::uint64_t b
     m_controls.SetFieldText(IDC_CONVERSION_READY, m_shownText);
 }
 
-void DialogConvertCommand::ShowInformation(const NativeString& text) {
-    if (!m_cancel.IsCancelled()) m_prompts.ShowInformation(text);
+void DialogConvertCommand::ShowInformation(const BatchMessage& message) {
+    if (!m_cancel.IsCancelled()) m_prompts.ShowInformation(message);
 }
 
-bool DialogConvertCommand::AskYesNo(const NativeString& text) {
-    return !m_cancel.IsCancelled() && m_prompts.AskYesNo(text);
+bool DialogConvertCommand::AskYesNo(const BatchMessage& message) {
+    return !m_cancel.IsCancelled() && m_prompts.AskYesNo(message);
 }
 
 }  // namespace vemox

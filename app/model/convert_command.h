@@ -18,8 +18,8 @@
 #include "batch/batch_driver.h"
 #include "batch/batch_observer.h"
 #include "batch/batch_prompts.h"
-#include "batch/converter_table.h"
-#include "conversion/cancel_token.h"
+#include "batch/file_converter.h"
+#include "vemox/cancel_token.h"
 
 namespace vemox {
 
@@ -43,7 +43,7 @@ NativeString ProgressText(std::size_t index, std::size_t count, std::uint64_t by
 // It watches its own batch, and the batch's prompts pass through it on their way to the window's.
 class DialogConvertCommand : private BatchObserver, private BatchPrompts {
 public:
-    DialogConvertCommand(BatchPrompts& prompts, DialogControls& controls, ConverterTable converters);
+    DialogConvertCommand(BatchPrompts& prompts, DialogControls& controls, FileConverter converter);
     DialogConvertCommand(const DialogConvertCommand&) = delete;
     DialogConvertCommand& operator=(const DialogConvertCommand&) = delete;
 
@@ -61,12 +61,12 @@ private:
     ConvertCommandOutcome CheckAndConvert(const std::vector<std::filesystem::path>& sourcePaths);
     void OnFileStarted(std::size_t index, std::size_t count, const std::filesystem::path& source) override;
     void OnProgress(std::uint64_t bytesRead, std::uint64_t bytesTotal) override;
-    void OnFileFinished(std::size_t index, ConversionResult result) override;
+    void OnFileFinished(std::size_t index, const ConversionOutcome& outcome) override;
     void ShowProgress(std::uint64_t bytesRead, std::uint64_t bytesTotal);
     // Once the batch is cancelled no box may appear: a question counts as No (which the batch then takes
     // for the cancel), a message is not shown.
-    void ShowInformation(const NativeString& text) override;
-    bool AskYesNo(const NativeString& text) override;
+    void ShowInformation(const BatchMessage& message) override;
+    bool AskYesNo(const BatchMessage& message) override;
 
     BatchPrompts& m_prompts;
     DialogControls& m_controls;

@@ -88,11 +88,11 @@ protected:
         return ConversionResult::Converted;
     }
 
-    ConverterTable StandIns() {
-        const ConverterEntry entry = [this](const std::filesystem::path& source, const std::filesystem::path&,
-                                            ConversionObserver& observer,
-                                            const CancelToken& cancel) { return StandIn(source, observer, cancel); };
-        return ConverterTable{.vexo = entry, .tsv = entry};
+    FileConverter StandIns() {
+        return [this](const ExportFormat&, const std::filesystem::path& source, const std::filesystem::path&,
+                      ConversionObserver& observer, const CancelToken& cancel) {
+            return ConversionOutcome{StandIn(source, observer, cancel), std::nullopt, {}};
+        };
     }
 
     FakeDialog dialog;
@@ -334,15 +334,15 @@ const CommandCase kCommandCases[] = {
 // converters that answer by file name and note what the window showed while they ran.
 class ConvertCommandFixture : public ::testing::Test {
 protected:
-    ConverterTable StandIns() {
-        const ConverterEntry entry = [this](const std::filesystem::path& source, const std::filesystem::path&,
-                                            ConversionObserver&, const CancelToken&) {
+    FileConverter StandIns() {
+        return [this](const ExportFormat&, const std::filesystem::path& source, const std::filesystem::path&,
+                      ConversionObserver&, const CancelToken&) {
             converted.push_back(PathToUtf8(source));
             duringConversion.push_back("cursor " + std::to_string(dialog.waitCursorDepth) + ", " + dialog.Label());
             const auto found = results.find(PathToUtf8(source));
-            return found == results.end() ? ConversionResult::Converted : found->second;
+            return ConversionOutcome{
+                found == results.end() ? ConversionResult::Converted : found->second, std::nullopt, {}};
         };
-        return ConverterTable{.vexo = entry, .tsv = entry};
     }
 
     FakeDialog dialog;

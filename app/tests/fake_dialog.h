@@ -38,9 +38,9 @@ public:
         ++keepResponsiveCalls;
         if (whileResponsive) whileResponsive();
     }
-    bool AskYesNo(const NativeString& text) override {
+    bool AskYesNo(const BatchMessage& message) override {
         labelAtLastQuestion = Label();
-        return FakePrompts::AskYesNo(text);
+        return FakePrompts::AskYesNo(message);
     }
 
     std::string Text(int controlId) { return PathToUtf8(std::filesystem::path(fields[controlId])); }

@@ -20,9 +20,9 @@
 
 #include "bench/generator/text_sink.h"
 #include "bench/generator/tsv_export.h"
-#include "conversion/byte_scan.h"
-#include "conversion/file_source.h"
-#include "writer/line_reader.h"
+#include "reading/file_source.h"
+#include "reading/line_reader.h"
+#include "scan/byte_scan.h"
 
 namespace {
 
@@ -89,19 +89,21 @@ BENCHMARK(BM_LineEnds_Memchr);
 // lacks that level.
 template <class Body>
 bool AtLevel(benchmark::State& state, Body&& body) {
-    const auto level = static_cast<vemox::ScanLevel>(state.range(0));
+    const auto index = static_cast<std::size_t>(state.range(0));
+    const vemox::ScanLevel& level = *vemox::ScanLevels()[index];
     if (!vemox::ScanLevelOffered(level)) {
         state.SkipWithError("this processor lacks the level");
         return false;
     }
-    state.SetLabel(std::string(vemox::ScanLevelName(level)));
-    vemox::ScanAt(level, std::forward<Body>(body));
+    state.SetLabel(std::string(level.name));
+    vemox::ScanAt(index, std::forward<Body>(body));
     return true;
 }
 
 // One benchmark per scan level.
 void EveryLevel(benchmark::internal::Benchmark* benchmark) {
-    for (const vemox::ScanLevel level : vemox::kScanLevels) benchmark->Arg(static_cast<int>(level));
+    for (std::size_t index = 0; index < vemox::ScanLevels().size(); ++index)
+        benchmark->Arg(static_cast<std::int64_t>(index));
 }
 
 template <class Scan>

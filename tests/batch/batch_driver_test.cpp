@@ -20,20 +20,26 @@ namespace {
 // What the stand-in converters do and what they saw.
 struct StandInScript {
     std::map<std::string, ConversionResult> results;  // by source path; Converted when absent
+    std::map<std::string, FailureDetail> details;     // by source path, for a failed one
     std::vector<std::string> log;                     // "convert tsv <src> -> <dest>"
     std::vector<std::string> converted;               // the sources handed over, in order
     std::function<void(const std::filesystem::path&, ConversionObserver&)> during;  // runs inside the call
 };
 
-ConverterEntry StandIn(StandInScript& script, const char* kind) {
-    return [&script, kind](const std::filesystem::path& source, const std::filesystem::path& destination,
-                           ConversionObserver& observer, const CancelToken&) {
+FileConverter StandIn(StandInScript& script) {
+    return [&script](const ExportFormat& format, const std::filesystem::path& source,
+                     const std::filesystem::path& destination, ConversionObserver& observer, const CancelToken&) {
         const std::string sourceText = PathToUtf8(source);
-        script.log.push_back(std::string("convert ") + kind + " " + sourceText + " -> " + PathToUtf8(destination));
+        script.log.push_back("convert " + std::string(format.name) + " " + sourceText + " -> " +
+                             PathToUtf8(destination));
         script.converted.push_back(sourceText);
         if (script.during) script.during(source, observer);
-        const auto found = script.results.find(sourceText);
-        return found == script.results.end() ? ConversionResult::Converted : found->second;
+        ConversionOutcome outcome;
+        if (const auto found = script.results.find(sourceText); found != script.results.end())
+            outcome.result = found->second;
+        if (const auto found = script.details.find(sourceText); found != script.details.end())
+            outcome.failure = found->second;
+        return outcome;
     };
 }
 
@@ -56,8 +62,7 @@ protected:
     RecordingObserver observer;
     CancelToken cancel;
     std::string destination = "D:\\Out";
-    BatchDriver driver{fake, ConverterTable{.vexo = StandIn(script, "vexo"), .tsv = StandIn(script, "tsv")}, observer,
-                       cancel};
+    BatchDriver driver{fake, StandIn(script), observer, cancel};
 };
 
 // ---- The message and continue/stop table ----------------------------------------------------------
@@ -206,10 +211,11 @@ TEST_F(BatchDriverTest, EachFileToItsFormatAndTheDestinationReadEachTime) {
 
 TEST_F(BatchDriverTest, ObserverSeesFilesOutputsDetailsAndResults) {
     script.results["b.vexo"] = ConversionResult::InvalidHeader;
+    script.details["b.vexo"] = FailureDetail{1, "no header tag"};
     script.during = [](const std::filesystem::path& source, ConversionObserver& reporter) {
         reporter.OnProgress(5, 10);
-        if (source == PathFromUtf8("b.vexo")) reporter.OnFailureDetail(1, "no header tag");
-        else reporter.OnOutputCreated(PathFromUtf8("out/" + PathToUtf8(source) + ".txt"));
+        if (source != PathFromUtf8("b.vexo"))
+            reporter.OnOutputCreated(PathFromUtf8("out/" + PathToUtf8(source) + ".txt"));
     };
     fake.answers = {true};
 
@@ -219,6 +225,22 @@ TEST_F(BatchDriverTest, ObserverSeesFilesOutputsDetailsAndResults) {
                                                          "finished 0 0", "started 1/3 b.vexo", "progress 5/10",
                                                          "detail 1: no header tag", "finished 1 4", "started 2/3 c.tsv",
                                                          "progress 5/10", "output out/c.tsv.txt", "finished 2 0"}));
+}
+
+// A failed file's message comes with the file and the detail its converter gave, in one piece.
+TEST_F(BatchDriverTest, AMessageCarriesItsFileAndDetail) {
+    script.results["a.tsv"] = ConversionResult::MissingRequiredColumns;
+    script.details["a.tsv"] = FailureDetail{1, "the header lacks \"RecordingTimestamp\""};
+    script.results["b.vexo"] = ConversionResult::MalformedContent;
+    fake.answers = {true};
+
+    EXPECT_EQ(Convert(Paths({"a.tsv", "b.vexo", "c.tsv"})), BatchOutcome::Stopped);
+
+    ASSERT_EQ(fake.messages.size(), 2u);
+    EXPECT_EQ(fake.messages[0].source, PathFromUtf8("a.tsv"));
+    EXPECT_EQ(fake.messages[0].detail, (FailureDetail{1, "the header lacks \"RecordingTimestamp\""}));
+    EXPECT_EQ(fake.messages[1].source, PathFromUtf8("b.vexo"));
+    EXPECT_FALSE(fake.messages[1].detail);
 }
 
 TEST(ConversionResultTest, NamesAndValues) {

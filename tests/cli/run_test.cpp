@@ -39,21 +39,26 @@ public:
     std::vector<bool> checks;
     CancelRequest* cancel = nullptr;
 
-    ConverterTable Table(bool check) {
-        ConverterEntry entry = [this, check](const std::filesystem::path& source,
-                                             const std::filesystem::path& destination, ConversionObserver& observer,
-                                             const CancelToken&) {
-            const std::string name = PathToUtf8(source.filename());
-            calls.push_back(name);
-            destinations.push_back(PathToUtf8(destination));
-            checks.push_back(check);
-            const StandIn& standIn = byName[name];
-            for (const auto& output : standIn.outputs) observer.OnOutputCreated(destination / output);
-            if (standIn.detail) observer.OnFailureDetail(standIn.detail->first, standIn.detail->second);
-            if (standIn.cancelWith != 0) cancel->Cancel(standIn.cancelWith);
-            return standIn.result;
-        };
-        return ConverterTable{entry, entry};
+    FileConverter Converter(bool check) {
+        return
+            [this, check](const ExportFormat&, const std::filesystem::path& source,
+                          const std::filesystem::path& destination, ConversionObserver& observer, const CancelToken&) {
+                const std::string name = PathToUtf8(source.filename());
+                calls.push_back(name);
+                destinations.push_back(PathToUtf8(destination));
+                checks.push_back(check);
+                const StandIn& standIn = byName[name];
+                ConversionOutcome outcome{standIn.result, std::nullopt, {}};
+                for (const auto& output : standIn.outputs) {
+                    observer.OnOutputCreated(destination / output);
+                    outcome.outputs.push_back(destination / output);
+                }
+                // A cancelled conversion has removed its files.
+                if (standIn.result == ConversionResult::Cancelled) outcome.outputs.clear();
+                if (standIn.detail) outcome.failure = FailureDetail{standIn.detail->first, standIn.detail->second};
+                if (standIn.cancelWith != 0) cancel->Cancel(standIn.cancelWith);
+                return outcome;
+            };
     }
 };
 
@@ -92,8 +97,8 @@ protected:
         cancel = std::make_unique<CancelRequest>();
         converters.cancel = cancel.get();
         ConsoleStreams console{input, out, err, inputIsTerminal, false, 80};
-        return RunCommandLine(arguments, FrontEndConverters{converters.Table(false), converters.Table(true)}, console,
-                              *cancel);
+        return RunCommandLine(arguments, FrontEndConverters{converters.Converter(false), converters.Converter(true)},
+                              console, *cancel);
     }
 
     std::vector<nlohmann::json> Records() const {

@@ -2,7 +2,7 @@
 // conversion within one block and takes away exactly its files, and the one place where an unforeseen
 // failure becomes a code.
 
-#include "engine/engine.h"
+#include "vemox/engine.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "batch/extension_rule.h"
-#include "conversion/file_source.h"
+#include "engine/extension_rule.h"
+#include "reading/file_source.h"
 #include "tests/support/conversions.h"
 #include "tests/support/exports.h"
 #include "tests/support/recording_observer.h"
@@ -28,24 +28,24 @@ constexpr std::uint64_t kBlock = FileSource::kBlockSize;
 TEST(EngineTest, AFileAndTheSameBytesInMemoryConvertAlike) {
     std::size_t examples = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(VEMOX_EXAMPLES_DIR)) {
-        const std::optional<ExportFormat> format = FormatOf(entry.path().native());
+        const ExportFormat* format = ExportFormatOf(entry.path());
         if (!entry.is_regular_file() || !format) continue;
         SCOPED_TRACE(entry.path().filename().string());
         ++examples;
         MemoryDestination fromFile;
         RecordingObserver fileObserver;
-        const ConversionResult fileResult = ConvertFile(*format, entry.path(), fromFile, fileObserver);
+        const ConversionOutcome fileOutcome = ConvertFile(*format, entry.path(), fromFile, fileObserver);
         MemoryDestination fromMemory;
         RecordingObserver memoryObserver;
         const std::string bytes = ReadFile(entry.path());
-        const ConversionResult memoryResult = ConvertBytes(*format, bytes, fromMemory, memoryObserver);
+        const ConversionOutcome memoryOutcome = ConvertBytes(*format, bytes, fromMemory, memoryObserver);
 
-        EXPECT_EQ(fileResult, memoryResult);
+        EXPECT_EQ(fileOutcome.result, memoryOutcome.result);
+        EXPECT_EQ(fileOutcome.failure, memoryOutcome.failure);
+        EXPECT_EQ(fileOutcome.outputs, memoryOutcome.outputs);
         EXPECT_EQ(fromFile.Files(), fromMemory.Files());
-        EXPECT_EQ(fileObserver.outputs, memoryObserver.outputs);
-        ASSERT_EQ(fileObserver.details.size(), memoryObserver.details.size());
-        for (std::size_t i = 0; i < memoryObserver.details.size(); ++i)
-            EXPECT_EQ(DetailText(fileObserver.details[i]), DetailText(memoryObserver.details[i]));
+        // The files reported while it ran are the ones the outcome lists.
+        EXPECT_EQ(fileObserver.outputs, fileOutcome.outputs);
     }
     EXPECT_GE(examples, 6u);
 }
@@ -95,29 +95,30 @@ TEST_P(CancelTest, StopsWithinOneBlockAndRemovesItsOwnFiles) {
         if (bytesRead >= 2 * kBlock) cancel.Cancel();
     };
 
-    ConversionResult result;
+    ConversionOutcome outcome;
     if (c.fromFile) {
         TempFolder folder;
         WriteFile(folder / "big.export", bytes);
-        result = ConvertFile(c.format, folder / "big.export", destination, observer, cancel);
+        outcome = ConvertFile(c.format, folder / "big.export", destination, observer, cancel);
     } else {
-        result = ConvertBytes(c.format, bytes, destination, observer, cancel);
+        outcome = ConvertBytes(c.format, bytes, destination, observer, cancel);
     }
 
-    EXPECT_EQ(result, ConversionResult::Cancelled);
-    EXPECT_TRUE(observer.details.empty());
+    EXPECT_EQ(outcome.result, ConversionResult::Cancelled);
+    EXPECT_FALSE(outcome.failure);
+    EXPECT_TRUE(outcome.outputs.empty());
     EXPECT_EQ(observer.progress.back().first, 2 * kBlock);
     EXPECT_EQ(destination.Files(), (std::map<std::string, std::string>{{"Zelvan- R0.txt", "someone else's"}}));
-    if (c.format == ExportFormat::Tsv) {
+    if (c.format == Tsv()) {
         EXPECT_FALSE(destination.CreatedNames().empty());
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CancelTest,
-                         ::testing::Values(CancelCase{"TsvFromMemory", ExportFormat::Tsv, ManyRecordingsTsv, false},
-                                           CancelCase{"TsvFromAFile", ExportFormat::Tsv, ManyRecordingsTsv, true},
-                                           CancelCase{"VexoFromMemory", ExportFormat::Vexo, LargeVexo, false},
-                                           CancelCase{"VexoFromAFile", ExportFormat::Vexo, LargeVexo, true}),
+                         ::testing::Values(CancelCase{"TsvFromMemory", Tsv(), ManyRecordingsTsv, false},
+                                           CancelCase{"TsvFromAFile", Tsv(), ManyRecordingsTsv, true},
+                                           CancelCase{"VexoFromMemory", Vexo(), LargeVexo, false},
+                                           CancelCase{"VexoFromAFile", Vexo(), LargeVexo, true}),
                          [](const ::testing::TestParamInfo<CancelCase>& info) { return std::string(info.param.what); });
 
 // Counts the lines that reach the destination's files.
@@ -162,7 +163,7 @@ TEST(CancelTest, AVexoStopsWhileItWritesItsMarks) {
     RecordingObserver observer;
     observer.onOutputCreated = [&](const std::filesystem::path&) { cancel.Cancel(); };
 
-    EXPECT_EQ(ConvertBytes(ExportFormat::Vexo, bytes, destination, observer, cancel), ConversionResult::Cancelled);
+    EXPECT_EQ(ConvertBytes(Vexo(), bytes, destination, observer, cancel).result, ConversionResult::Cancelled);
     EXPECT_EQ(observer.outputs.size(), 1u);
     EXPECT_TRUE(destination.memory.Files().empty());
     EXPECT_LE(destination.writes, 2u + 4096u);
@@ -191,15 +192,16 @@ TEST(EngineTest, AnExceptionBecomesACodeWithADetail) {
     const std::string tsv = TsvExport({"R1\t1\tM\t0\t0", "R1\t2\tM\t1\t0"});
     const std::string vexo = ExportWithEvents({"10\t5\tAOI\tVisit\tLogo\tShelf.jpg\t\t"});
     for (const bool outOfMemory : {false, true}) {
-        for (const auto& [format, bytes] : {std::pair{ExportFormat::Tsv, tsv}, std::pair{ExportFormat::Vexo, vexo}}) {
+        for (const auto& [format, bytes] : {std::pair{Tsv(), tsv}, std::pair{Vexo(), vexo}}) {
             ThrowingDestination destination(outOfMemory);
             RecordingObserver observer;
-            EXPECT_EQ(ConvertBytes(format, bytes, destination, observer), ConversionResult::MalformedContent);
-            ASSERT_EQ(observer.details.size(), 1u);
-            EXPECT_EQ(observer.details[0].reason,
+            const ConversionOutcome outcome = ConvertBytes(format, bytes, destination, observer);
+            EXPECT_EQ(outcome.result, ConversionResult::MalformedContent);
+            ASSERT_TRUE(outcome.failure);
+            EXPECT_EQ(outcome.failure->reason,
                       outOfMemory ? "not enough memory to convert this file" : "the destination broke down");
             // The tsv creates its file at its first row (line 2); the vexo after reading its last line (28).
-            EXPECT_EQ(observer.details[0].line, format == ExportFormat::Tsv ? 2u : 28u);
+            EXPECT_EQ(outcome.failure->line, format == Tsv() ? 2u : 28u);
         }
     }
 }

@@ -1,11 +1,16 @@
 #!/usr/bin/env python3
 """Checks that the sources keep to the layers of the build.
 
-    platform/   <- conversion/ <- writer/ <- tsv/, sectioned/ <- engine/ <- batch/ <- cli/, app/
+    include/vemox/ (the public vocabulary)
+      <- platform/, common/, scan/
+      <- reading/, writing/
+      <- tsv/, sectioned/
+      <- engine/ <- batch/ <- cli/, app/, web/, python/
 
-A folder's sources include only headers of their own folder and of the layers below it; the two
-converters do not include each other; nothing below the front ends includes an operating-system
-header (that is platform/'s job); and nothing outside app/ names a control id of the dialog (IDC_...).
+A folder's sources include only headers of their own folder and of the layers below it; the public
+headers ("vemox/...") include only each other; the two converters do not include each other; nothing
+below the front ends includes an operating-system header (that is platform/'s job); and nothing outside
+app/ names a control id of the dialog (IDC_...).
 
     check_layers.py [--root DIR]     exit status 1, with one line per finding, when a rule is broken
 """
@@ -15,18 +20,22 @@ import os
 import re
 import sys
 
+CORE = {"vemox", "platform", "common", "scan"}
 BELOW = {
-    "platform": set(),
-    "conversion": {"platform"},
-    "writer": {"conversion", "platform"},
-    "tsv": {"writer", "conversion", "platform"},
-    "sectioned": {"writer", "conversion", "platform"},
-    "engine": {"tsv", "sectioned", "writer", "conversion", "platform"},
-    "batch": {"engine", "tsv", "sectioned", "writer", "conversion", "platform"},
-    "cli": {"batch", "engine", "tsv", "sectioned", "writer", "conversion", "platform"},
-    "app": {"batch", "engine", "tsv", "sectioned", "writer", "conversion", "platform"},
+    "vemox": set(),
+    "platform": {"vemox"},
+    "common": {"vemox"},
+    "scan": set(),
+    "reading": CORE,
+    "writing": CORE,
+    "tsv": CORE | {"reading", "writing"},
+    "sectioned": CORE | {"reading", "writing"},
+    "engine": CORE | {"reading", "writing", "tsv", "sectioned"},
+    "batch": CORE | {"reading", "writing", "tsv", "sectioned", "engine"},
 }
-FRONT_ENDS = {"cli", "app"}
+FRONT_ENDS = {"cli", "app", "web", "python"}
+for front_end in FRONT_ENDS:
+    BELOW[front_end] = BELOW["batch"] | {"batch"}
 # Headers of an operating system rather than of the language: only platform/ and the front ends use them.
 SYSTEM_HEADER = re.compile(
     r"^(windows|winbase|winuser|shellapi|shlobj|objbase|commctrl|io|fcntl|unistd|dirent|pthread|signal)\.h$"
@@ -44,10 +53,13 @@ def own_files(root):
 
 
 def layer_of(relative):
-    top = relative.split(os.sep, 1)[0]
+    parts = relative.split(os.sep)
+    # The public headers are the layer "vemox", as they are included ("vemox/engine.h").
+    if parts[:2] == ["include", "vemox"]:
+        return "vemox"
     # The dialog's own tests are part of app/; every other test, benchmark and fuzz target may reach
     # any layer, and is checked for the control ids only.
-    return top if top in BELOW else None
+    return parts[0] if parts[0] in BELOW and parts[0] != "vemox" else None
 
 
 def check(root):

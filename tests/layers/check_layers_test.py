@@ -28,8 +28,10 @@ class CheckLayersTest(unittest.TestCase):
 
     def test_allowed_includes_pass(self):
         completed = self.check({
-            "tsv/a.cpp": '#include "tsv/b.h"\n#include "writer/line_reader.h"\n#include <vector>\n',
-            "batch/a.cpp": '#include "engine/engine.h"\n#include "platform/text_codec.h"\n',
+            "tsv/a.cpp": '#include "tsv/b.h"\n#include "reading/line_reader.h"\n#include <vector>\n',
+            "batch/a.cpp": '#include "vemox/engine.h"\n#include "platform/text_codec.h"\n',
+            "include/vemox/a.h": '#include "vemox/outcome.h"\n#include <filesystem>\n',
+            "web/a.cpp": '#include "engine/convert_source.h"\n',
             "cli/a.cpp": '#include <unistd.h>\n#include "batch/x.h"\n',
             "app/a.rc": '#include "app/control_ids.h"\n' + CONTROL + "SOURCE_PATH\n",
             "tests/tsv/t.cpp": '#include "batch/x.h"\n',
@@ -40,9 +42,12 @@ class CheckLayersTest(unittest.TestCase):
         cases = {
             "a converter that includes the batch": {"tsv/a.cpp": '#include "batch/batch_driver.h"\n'},
             "one converter that includes the other": {"sectioned/a.cpp": '#include "tsv/tsv_converter.h"\n'},
-            "the vocabulary that includes the writer": {"conversion/a.h": '#include "writer/observation_writer.h"\n'},
+            "the public vocabulary that includes the writer": {
+                "include/vemox/a.h": '#include "writing/observation_writer.h"\n'},
+            "reading that includes writing": {"reading/a.cpp": '#include "writing/observation_lines.h"\n'},
+            "the scan kernels that include the vocabulary": {"scan/a.h": '#include "vemox/outcome.h"\n'},
             "the batch that includes a front end": {"batch/a.cpp": '#include "cli/run.h"\n'},
-            "a system header in the core": {"writer/a.cpp": "#include <windows.h>\n"},
+            "a system header in the core": {"reading/a.cpp": "#include <windows.h>\n"},
             "a system header below the front ends": {"engine/a.cpp": "#include <sys/stat.h>\n"},
             "a control id in the command line": {"cli/a.cpp": "int x = " + CONTROL + "DESTINATION_FOLDER;\n"},
             "a control id in a test outside app/": {"tests/cli/a.cpp": "// " + CONTROL + "SOURCE_PATH\n"},

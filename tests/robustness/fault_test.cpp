@@ -225,7 +225,7 @@ TEST(FaultTest, DestinationRemovedBetweenTwoFilesOfABatch) {
         observer.onFileFinished = [&](std::size_t index) {
             if (index == 0) std::filesystem::rename(destination, moved);
         };
-        BatchDriver driver(prompts, StandardConverters(), observer);
+        BatchDriver driver(prompts, IntoFolders(), observer);
         EXPECT_EQ(driver.ConvertSelectedFiles({folder / first, folder / second}, [&] { return destination; }),
                   BatchOutcome::Stopped);
 
@@ -290,7 +290,7 @@ TEST(FaultTest, TwoBatchesIntoTheSameFolderAtOnce) {
             threads.emplace_back([&, batch] {
                 FakePrompts prompts;
                 RecordingObserver observer;
-                BatchDriver driver(prompts, StandardConverters(), observer);
+                BatchDriver driver(prompts, IntoFolders(), observer);
                 start.ArriveAndWait();
                 driver.ConvertSelectedFiles(sources, [&] { return destination.Path(); });
                 results[batch] = observer.finished;

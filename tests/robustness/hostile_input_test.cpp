@@ -260,7 +260,7 @@ TEST(HostileInputTest, TsvWithThousandsOfAoiColumnsThenShortRows) {
     // Every AOI stops on the first short row; the many after it change nothing.
     for (int row = 2; row < 100000; ++row) source += "R\t" + std::to_string(row) + "\n";
 
-    const Outcome conversion = ConvertInMemory(ExportFormat::Tsv, source);
+    const Outcome conversion = ConvertInMemory(Tsv(), source);
     ASSERT_EQ(conversion.result, ConversionResult::Converted);
     ASSERT_EQ(conversion.files.size(), 1u);
     const std::string& file = conversion.files.begin()->second;

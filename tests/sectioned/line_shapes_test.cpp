@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/detail_text.h"
 #include "sectioned/decimal_number.h"
 #include "sectioned/line_patterns.h"
 #include "sectioned/vexo_converter.h"
@@ -138,19 +139,19 @@ TEST(MapRow, FillsByColumnIdOrLeavesTheValuesAlone) {
     const std::vector<std::string> none;
     RowValues values;
 
-    EXPECT_EQ(CDorviVexoConverter::MapRow("x\ty", ab, values), ConversionResult::Converted);
+    EXPECT_EQ(MapRow("x\ty", ab, values), RowMapping::Mapped);
     EXPECT_EQ(values.Get("A"), "x");
     EXPECT_EQ(values.Get("B"), "y");
     EXPECT_FALSE(values.Has("C"));
     EXPECT_EQ(values.Get("C"), "");
 
-    EXPECT_EQ(CDorviVexoConverter::MapRow("p\tq", abc, values), ConversionResult::MalformedContent);
-    EXPECT_EQ(CDorviVexoConverter::MapRow("", ab, values), ConversionResult::CannotOpen);
-    EXPECT_EQ(CDorviVexoConverter::MapRow("p", none, values), ConversionResult::CannotOpen);
+    EXPECT_EQ(MapRow("p\tq", abc, values), RowMapping::WrongFieldCount);
+    EXPECT_EQ(MapRow("", ab, values), RowMapping::NoColumns);
+    EXPECT_EQ(MapRow("p", none, values), RowMapping::NoColumns);
     EXPECT_EQ(values.Get("A"), "x");  // untouched by the failures
     EXPECT_EQ(values.Size(), 2u);
 
-    EXPECT_EQ(CDorviVexoConverter::MapRow("1\t2\t3", aba, values), ConversionResult::Converted);
+    EXPECT_EQ(MapRow("1\t2\t3", aba, values), RowMapping::Mapped);
     EXPECT_EQ(values.Get("A"), "3");  // the later field wins
     EXPECT_EQ(values.Get("B"), "2");
 }

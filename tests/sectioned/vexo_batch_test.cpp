@@ -26,7 +26,7 @@ TEST(VexoBatch, ConvertsThroughTheDriverAndStopsAtMalformedContent) {
 
     FakePrompts prompts;
     RecordingObserver observer;
-    BatchDriver driver(prompts, StandardConverters(), observer);
+    BatchDriver driver(prompts, IntoFolders(), observer);
     const BatchOutcome outcome = driver.ConvertSelectedFiles(
         {folder / "a.vexo", folder / "b.VEXO", folder / "c.vexo", folder / "d.vexo"}, [&] { return output; });
 

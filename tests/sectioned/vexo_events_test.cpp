@@ -14,7 +14,7 @@
 namespace vemox::test {
 namespace {
 
-Outcome ConvertVexo(std::string_view bytes) { return ConvertInMemory(ExportFormat::Vexo, bytes); }
+Outcome ConvertVexo(std::string_view bytes) { return ConvertInMemory(Vexo(), bytes); }
 
 std::vector<std::uint64_t> DetailLines(const Outcome& outcome) {
     std::vector<std::uint64_t> lines;

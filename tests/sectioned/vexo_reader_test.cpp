@@ -14,7 +14,7 @@
 namespace vemox::test {
 namespace {
 
-Outcome ConvertVexo(std::string_view bytes) { return ConvertInMemory(ExportFormat::Vexo, bytes); }
+Outcome ConvertVexo(std::string_view bytes) { return ConvertInMemory(Vexo(), bytes); }
 
 using namespace std::string_literals;
 

@@ -1,7 +1,6 @@
 #include "tests/support/conversions.h"
 
-#include "batch/converter_table.h"
-#include "batch/extension_rule.h"
+#include "batch/file_converter.h"
 #include "tests/support/test_files.h"
 
 #ifndef _WIN32
@@ -22,21 +21,33 @@ std::string Outcome::OnlyFile() const { return files.size() == 1 ? files.begin()
 
 std::string Outcome::LastDetail() const { return details.empty() ? std::string() : details.back().reason; }
 
-Outcome ConvertInMemory(ExportFormat format, std::string_view bytes, MemoryDestination& destination,
-                        RecordingObserver& observer, const CancelToken& cancel) {
-    const std::size_t outputsBefore = observer.outputs.size();
-    const std::size_t detailsBefore = observer.details.size();
+namespace {
+
+// The test's view of an engine outcome: the files reported as created (the observer's, from
+// `outputsBefore` on), and the failure's detail.
+Outcome Collect(ConversionOutcome converted, const RecordingObserver& observer, std::size_t outputsBefore) {
     Outcome outcome;
-    outcome.result = ConvertBytes(format, bytes, destination, observer, cancel);
+    outcome.result = converted.result;
     outcome.outputs.assign(observer.outputs.begin() + static_cast<std::ptrdiff_t>(outputsBefore),
                            observer.outputs.end());
-    outcome.details.assign(observer.details.begin() + static_cast<std::ptrdiff_t>(detailsBefore),
-                           observer.details.end());
+    if (converted.failure) outcome.details.push_back(std::move(*converted.failure));
+    return outcome;
+}
+
+}  // namespace
+
+const ExportFormat& Tsv() { return *ExportFormatNamed("tsv"); }
+const ExportFormat& Vexo() { return *ExportFormatNamed("vexo"); }
+
+Outcome ConvertInMemory(const ExportFormat& format, std::string_view bytes, MemoryDestination& destination,
+                        RecordingObserver& observer, const CancelToken& cancel) {
+    const std::size_t outputsBefore = observer.outputs.size();
+    Outcome outcome = Collect(ConvertBytes(format, bytes, destination, observer, cancel), observer, outputsBefore);
     outcome.files = destination.Files();
     return outcome;
 }
 
-Outcome ConvertInMemory(ExportFormat format, std::string_view bytes) {
+Outcome ConvertInMemory(const ExportFormat& format, std::string_view bytes) {
     MemoryDestination destination;
     RecordingObserver observer;
     return ConvertInMemory(format, bytes, destination, observer);
@@ -44,16 +55,10 @@ Outcome ConvertInMemory(ExportFormat format, std::string_view bytes) {
 
 Outcome ConvertOnDisk(const std::filesystem::path& source, const std::filesystem::path& destination,
                       RecordingObserver& observer, const CancelToken& cancel) {
-    const ConverterTable converters = StandardConverters();
-    const ExportFormat format = FormatOf(source.native()).value_or(ExportFormat::Tsv);
+    const ExportFormat* format = ExportFormatOf(source);
     const std::size_t outputsBefore = observer.outputs.size();
-    const std::size_t detailsBefore = observer.details.size();
-    Outcome outcome;
-    outcome.result = converters.For(format)(source, destination, observer, cancel);
-    outcome.outputs.assign(observer.outputs.begin() + static_cast<std::ptrdiff_t>(outputsBefore),
-                           observer.outputs.end());
-    outcome.details.assign(observer.details.begin() + static_cast<std::ptrdiff_t>(detailsBefore),
-                           observer.details.end());
+    Outcome outcome = Collect(IntoFolders()(format != nullptr ? *format : Tsv(), source, destination, observer, cancel),
+                              observer, outputsBefore);
     std::error_code error;
     if (std::filesystem::is_directory(destination, error)) outcome.files = FolderContents(destination);
     return outcome;

@@ -11,19 +11,18 @@
 #include <string_view>
 #include <vector>
 
-#include "conversion/cancel_token.h"
-#include "conversion/conversion_context.h"
-#include "conversion/conversion_result.h"
-#include "conversion/memory_destination.h"
-#include "engine/engine.h"
 #include "tests/support/recording_observer.h"
+#include "vemox/cancel_token.h"
+#include "vemox/engine.h"
+#include "vemox/memory_destination.h"
+#include "vemox/outcome.h"
 
 namespace vemox::test {
 
 struct Outcome {
     ConversionResult result = ConversionResult::Converted;
     std::vector<std::filesystem::path> outputs;  // reported as created, in order
-    std::vector<FailureDetail> details;          // reported, in order
+    std::vector<FailureDetail> details;          // the failure's detail, if any
     std::map<std::string, std::string> files;    // what the destination holds afterwards: name -> bytes
 
     std::vector<std::string> FileNames() const;
@@ -33,14 +32,18 @@ struct Outcome {
     std::string LastDetail() const;
 };
 
+// The two formats of the engine's table.
+const ExportFormat& Tsv();
+const ExportFormat& Vexo();
+
 // Converts `bytes` from memory into `destination` (which may hold files already).
-Outcome ConvertInMemory(ExportFormat format, std::string_view bytes, MemoryDestination& destination,
+Outcome ConvertInMemory(const ExportFormat& format, std::string_view bytes, MemoryDestination& destination,
                         RecordingObserver& observer, const CancelToken& cancel = NeverCancelled());
 // The same into an empty destination.
-Outcome ConvertInMemory(ExportFormat format, std::string_view bytes);
+Outcome ConvertInMemory(const ExportFormat& format, std::string_view bytes);
 
-// Converts the file `source` into the folder `destination` with a fresh converter of the batch's
-// standard table, chosen by the file's extension.
+// Converts the file `source` into the folder `destination` as the batch does, in the format its
+// extension names.
 Outcome ConvertOnDisk(const std::filesystem::path& source, const std::filesystem::path& destination,
                       RecordingObserver& observer, const CancelToken& cancel = NeverCancelled());
 Outcome ConvertOnDisk(const std::filesystem::path& source, const std::filesystem::path& destination);

@@ -4,12 +4,14 @@
 
 namespace vemox::test {
 
-void FakePrompts::ShowInformation(const NativeString& text) {
-    shown.push_back("info: " + PathToUtf8(std::filesystem::path(text)));
+void FakePrompts::ShowInformation(const BatchMessage& message) {
+    shown.push_back("info: " + PathToUtf8(std::filesystem::path(message.text)));
+    messages.push_back(message);
 }
 
-bool FakePrompts::AskYesNo(const NativeString& text) {
-    shown.push_back("ask: " + PathToUtf8(std::filesystem::path(text)));
+bool FakePrompts::AskYesNo(const BatchMessage& message) {
+    shown.push_back("ask: " + PathToUtf8(std::filesystem::path(message.text)));
+    messages.push_back(message);
     if (whileAsking) whileAsking();
     if (answers.empty()) return false;
     const bool yes = answers.front();

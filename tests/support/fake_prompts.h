@@ -13,12 +13,13 @@ namespace vemox::test {
 
 class FakePrompts : public BatchPrompts {
 public:
-    std::deque<bool> answers;           // next answers to question boxes; No when empty
-    std::vector<std::string> shown;     // "info: <text>" or "ask: <text>", as UTF-8
-    std::function<void()> whileAsking;  // runs while a question box is up
+    std::deque<bool> answers;            // next answers to question boxes; No when empty
+    std::vector<std::string> shown;      // "info: <text>" or "ask: <text>", as UTF-8
+    std::vector<BatchMessage> messages;  // each message whole, in the same order
+    std::function<void()> whileAsking;   // runs while a question box is up
 
-    void ShowInformation(const NativeString& text) override;
-    bool AskYesNo(const NativeString& text) override;
+    void ShowInformation(const BatchMessage& message) override;
+    bool AskYesNo(const BatchMessage& message) override;
 };
 
 }  // namespace vemox::test

@@ -20,14 +20,13 @@ void RecordingObserver::OnOutputCreated(const std::filesystem::path& output) {
     if (onOutputCreated) onOutputCreated(output);
 }
 
-void RecordingObserver::OnFailureDetail(std::uint64_t line, std::string_view reason) {
-    details.push_back(FailureDetail{line, std::string(reason)});
-    events.push_back("detail " + std::to_string(line) + ": " + std::string(reason));
-}
-
-void RecordingObserver::OnFileFinished(std::size_t index, ConversionResult result) {
-    finished.push_back(result);
-    events.push_back("finished " + std::to_string(index) + " " + std::to_string(ToCode(result)));
+void RecordingObserver::OnFileFinished(std::size_t index, const ConversionOutcome& outcome) {
+    if (outcome.failure) {
+        details.push_back(*outcome.failure);
+        events.push_back("detail " + std::to_string(outcome.failure->line) + ": " + outcome.failure->reason);
+    }
+    finished.push_back(outcome.result);
+    events.push_back("finished " + std::to_string(index) + " " + std::to_string(ToCode(outcome.result)));
     if (onFileFinished) onFileFinished(index);
 }
 

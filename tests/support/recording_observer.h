@@ -11,18 +11,18 @@
 #include <vector>
 
 #include "batch/batch_observer.h"
-#include "conversion/conversion_context.h"
+#include "vemox/outcome.h"
 
 namespace vemox::test {
 
 class RecordingObserver : public BatchObserver {
 public:
-    // "started 0/3 <source>", "progress 10/20", "output <path>", "detail 7: <reason>", "finished 0 <code>",
-    // "unknown 1 <source>"; paths as UTF-8.
+    // "started 0/3 <source>", "progress 10/20", "output <path>", then, when the file is finished, its
+    // failure's "detail 7: <reason>" and "finished 0 <code>"; "unknown 1 <source>"; paths as UTF-8.
     std::vector<std::string> events;
     std::vector<std::pair<std::uint64_t, std::uint64_t>> progress;
     std::vector<std::filesystem::path> outputs;
-    std::vector<FailureDetail> details;
+    std::vector<FailureDetail> details;  // of the files finished
     std::vector<ConversionResult> finished;
 
     std::function<void(std::uint64_t bytesRead, std::uint64_t bytesTotal)> onProgress;
@@ -32,8 +32,7 @@ public:
     void OnFileStarted(std::size_t index, std::size_t count, const std::filesystem::path& source) override;
     void OnProgress(std::uint64_t bytesRead, std::uint64_t bytesTotal) override;
     void OnOutputCreated(const std::filesystem::path& output) override;
-    void OnFailureDetail(std::uint64_t line, std::string_view reason) override;
-    void OnFileFinished(std::size_t index, ConversionResult result) override;
+    void OnFileFinished(std::size_t index, const ConversionOutcome& outcome) override;
     void OnUnknownExtension(std::size_t index, const std::filesystem::path& source) override;
 };
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "conversion/scan_level.h"
+#include "scan/scan_level.h"
 
 namespace vemox::test {
 namespace {
@@ -16,14 +16,14 @@ public:
     void SetUp() override {
         const char* asked = std::getenv("VEMOX_SIMD");
         if (asked == nullptr) return;
-        const std::optional<ScanLevel> level = ScanLevelNamed(asked);
-        ASSERT_TRUE(level.has_value()) << "VEMOX_SIMD names no level: " << asked;
+        const ScanLevel* level = ScanLevelNamed(asked);
+        ASSERT_NE(level, nullptr) << "VEMOX_SIMD names no level of this build: " << asked;
         if (!ScanLevelOffered(*level)) {
             std::printf("skipped: this processor or build lacks the %s level\n", asked);
             std::fflush(stdout);
             std::_Exit(77);
         }
-        ASSERT_EQ(ActiveScanLevel(), *level);
+        ASSERT_EQ(&ActiveScanLevel(), level);
         std::printf("scan level: %s\n", asked);
     }
 };

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "batch/batch_driver.h"
-#include "batch/converter_table.h"
+#include "batch/file_converter.h"
 #include "platform/text_codec.h"
 #include "tests/support/exports.h"
 #include "tests/support/fake_prompts.h"
@@ -28,7 +28,7 @@ TEST(TsvBatchTest, ConvertsEachFileAndAsksAboutTheOneThatFails) {
     FakePrompts prompts;
     prompts.answers = {true};
     RecordingObserver observer;
-    BatchDriver driver(prompts, StandardConverters(), observer);
+    BatchDriver driver(prompts, IntoFolders(), observer);
 
     EXPECT_EQ(driver.ConvertSelectedFiles({compact, noAoi, spaced}, [&] { return out; }), BatchOutcome::RanThrough);
     EXPECT_EQ(prompts.shown, std::vector<std::string>{"ask: The file " + PathToUtf8(noAoi) +

@@ -5,7 +5,9 @@
 #include <random>
 #include <string>
 
+#include "engine/convert_source.h"
 #include "tests/support/conversions.h"
+#include "tests/support/cut_short_source.h"
 #include "tests/support/exports.h"
 
 namespace vemox::test {
@@ -27,7 +29,7 @@ class TsvFailureDetailTest : public ::testing::TestWithParam<FailureCase> {};
 
 TEST_P(TsvFailureDetailTest, ReportsWhereAndWhyBeforeTheCode) {
     const FailureCase& c = GetParam();
-    const Outcome conversion = ConvertInMemory(ExportFormat::Tsv, c.source);
+    const Outcome conversion = ConvertInMemory(Tsv(), c.source);
     EXPECT_EQ(conversion.result, c.result);
     ASSERT_EQ(conversion.details.size(), 1u);
     EXPECT_EQ(conversion.details[0].line, c.line);
@@ -70,7 +72,7 @@ TEST(TsvFailureTest, GarbageEndsInACode) {
             const unsigned pick = random() % 8;
             source += pick == 0 ? '\t' : pick == 1 ? '\n' : pick == 2 ? '1' : static_cast<char>(random() % 256);
         }
-        const Outcome conversion = ConvertInMemory(ExportFormat::Tsv, source);
+        const Outcome conversion = ConvertInMemory(Tsv(), source);
         if (conversion.result != ConversionResult::Converted) {
             EXPECT_EQ(conversion.details.size(), 1u) << "round " << round;
         }
@@ -88,10 +90,24 @@ TEST(TsvFailureTest, LongLinesAreReadWhole) {
     source += "R\t1\t" + std::string(4'000'000, 'm') + "\t0\n";
     source += "R\t2\tm2\t0\t" + std::string(9'000'000, '\x01') + "\n";
     source += "R\t3\tm3\t1\n";
-    const Outcome conversion = ConvertInMemory(ExportFormat::Tsv, source);
+    const Outcome conversion = ConvertInMemory(Tsv(), source);
     EXPECT_EQ(conversion.result, ConversionResult::Converted);
     const std::map<std::string, std::string> expected{{"Zelvan- R.txt", Opening("", "") + Start("3", "F", "m3")}};
     EXPECT_EQ(conversion.files, expected);
+}
+
+// A source whose reading fails inside a row: the rows before it are converted, the cut row is not
+// taken for a row (its missing hit columns would read as a stop), and the file fails as unreadable.
+TEST(TsvFailureTest, ARowCutShortByAReadFailureWritesNothing) {
+    const std::string bytes = TsvExport({"R1\t1\tM\t0\t0", "R1\t2\tM\t1\t0", "R1\t3\tM\t1\t0"});
+    CutShortSource source(bytes, bytes.rfind("\tM\t"));
+    MemoryDestination destination;
+    const ConversionOutcome outcome = ConvertSource(Tsv(), source, destination);
+    EXPECT_EQ(outcome.result, ConversionResult::CannotOpen);
+    ASSERT_TRUE(outcome.failure);
+    EXPECT_EQ(outcome.failure->reason, "the file could not be read to its end: the disk went away");
+    EXPECT_EQ(destination.Files(),
+              (std::map<std::string, std::string>{{"Zelvan- R1.txt", Opening("", "") + Start("2", "A", "M")}}));
 }
 
 }  // namespace

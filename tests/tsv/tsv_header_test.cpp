@@ -3,24 +3,37 @@
 #include <string>
 #include <string_view>
 
-#include "tsv/tsv_converter.h"
-#include "writer/line_reader.h"
+#include <map>
+
+#include "reading/line_reader.h"
+#include "tsv/tsv_header.h"
 
 namespace vemox::test {
 namespace {
 
-// Runs ReadHeader on `bytes` in memory; keeps the converter for a look at its column map.
+// Reads the header of `bytes` in memory, keeping what it found.
 class HeaderReader {
 public:
     explicit HeaderReader(std::string_view bytes) : m_source(bytes), m_reader(m_source, m_context) {
-        result = converter.ReadHeader(m_reader);
+        result = ReadTsvHeader(m_reader, m_context, header).value_or(ConversionResult::Converted);
     }
     std::string NextLine() {
         std::string_view line;
         m_reader.ReadLine(line);
         return std::string(line);
     }
-    const TsvColumnMap& Columns() const { return converter.Columns(); }
+    // The AOI names by column index, and the roles by column index.
+    std::map<std::int32_t, std::string> AoiNames() const {
+        std::map<std::int32_t, std::string> names;
+        for (const auto& column : header.columns.AoiColumns())
+            names.emplace(column.index, header.columns.NameOf(column));
+        return names;
+    }
+    std::map<std::int32_t, TsvColumnRole> Roles() const {
+        std::map<std::int32_t, TsvColumnRole> roles;
+        for (const auto& column : header.columns.RoleColumns()) roles.emplace(column.index, column.role);
+        return roles;
+    }
 
 private:
     ConversionContext m_context;
@@ -28,7 +41,7 @@ private:
     LineReader m_reader;
 
 public:
-    CDorviTsvConverter converter{m_context};
+    TsvHeader header;
     ConversionResult result;
 };
 
@@ -47,7 +60,7 @@ TEST_P(HeaderVerdictTest, RecognisesTheDialectAndJudgesTheColumns) {
     const VerdictCase& c = GetParam();
     HeaderReader header(c.header);
     EXPECT_EQ(header.result, c.expected);
-    EXPECT_EQ(header.converter.Dialect(), c.dialect);
+    EXPECT_EQ(header.header.dialect, c.dialect);
 }
 
 using enum ConversionResult;
@@ -96,17 +109,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(TsvHeaderTest, MapsRolesAndAoiColumnsByIndex) {
     HeaderReader header("RecordingName\tRecordingTimestamp\tAOI[Face]Hit\n");
     ASSERT_EQ(header.result, Converted);
-    const TsvColumnMap& c = header.Columns();
-    EXPECT_EQ(c.AoiColumns().size(), 1u);
-    EXPECT_EQ(c.RoleColumns().size(), 2u);
-    EXPECT_TRUE(c.IsAoiColumn(2));
-    EXPECT_EQ(c.AoiNameOf(2), "Face");
-    EXPECT_TRUE(c.IsRoleColumn(0));
-    EXPECT_EQ(c.RoleOf(0), TsvColumnRole::Recording);
-    EXPECT_TRUE(c.IsRoleColumn(1));
-    EXPECT_EQ(c.RoleOf(1), TsvColumnRole::Timestamp);
-    EXPECT_FALSE(c.IsAoiColumn(0));
-    EXPECT_FALSE(c.IsRoleColumn(2));
+    EXPECT_EQ(header.AoiNames(), (std::map<std::int32_t, std::string>{{2, "Face"}}));
+    EXPECT_EQ(header.Roles(),
+              (std::map<std::int32_t, TsvColumnRole>{{0, TsvColumnRole::Recording}, {1, TsvColumnRole::Timestamp}}));
 }
 
 TEST(TsvHeaderTest, KnowsTheSixRoleNamesOfEachDialect) {
@@ -123,11 +128,10 @@ TEST(TsvHeaderTest, KnowsTheSixRoleNamesOfEachDialect) {
     for (const auto& h : headers) {
         HeaderReader header(h.header);
         ASSERT_EQ(header.result, Converted) << h.header;
-        EXPECT_EQ(header.converter.Dialect(), h.dialect);
-        EXPECT_EQ(header.Columns().RoleColumns().size(), 6u);
-        for (std::int32_t role = 0; role < 6; ++role) {
-            EXPECT_EQ(header.Columns().RoleOf(role), static_cast<TsvColumnRole>(role)) << h.header;
-        }
+        EXPECT_EQ(header.header.dialect, h.dialect);
+        std::map<std::int32_t, TsvColumnRole> expected;
+        for (std::int32_t role = 0; role < 6; ++role) expected.emplace(role, static_cast<TsvColumnRole>(role));
+        EXPECT_EQ(header.Roles(), expected) << h.header;
     }
 }
 
@@ -136,55 +140,29 @@ TEST(TsvHeaderTest, TakesAoiNamesExactlyAsTheyStand) {
         "RecordingName\tRecordingTimestamp\tAOI[]Hit\tAOI[a b ]Hit\tAOI[x]y]Hit\tAOI[x]Hit2\tAOI[x]\taoi[x]Hit\t"
         "AOI hit [x]\tAOI[Face]Hit\t\tAOI[Face]Hit\n");
     ASSERT_EQ(compact.result, Converted);
-    const TsvColumnMap& c = compact.Columns();
-    EXPECT_EQ(c.AoiColumns().size(), 5u);
-    EXPECT_TRUE(c.IsAoiColumn(2));
-    EXPECT_EQ(c.AoiNameOf(2), "");
-    EXPECT_EQ(c.AoiNameOf(3), "a b ");
-    EXPECT_EQ(c.AoiNameOf(4), "x]y");
-    for (std::int32_t notAoi : {5, 6, 7, 8, 10}) EXPECT_FALSE(c.IsAoiColumn(notAoi)) << notAoi;
-    EXPECT_EQ(c.AoiNameOf(9), "Face");  // the same name twice: both columns kept
-    EXPECT_EQ(c.AoiNameOf(11), "Face");
+    // The same name twice: both columns kept.
+    EXPECT_EQ(compact.AoiNames(),
+              (std::map<std::int32_t, std::string>{{2, ""}, {3, "a b "}, {4, "x]y"}, {9, "Face"}, {11, "Face"}}));
 
     HeaderReader spaced(
         "Recording name\tRecording timestamp\tAOI hit [Left shelf]\tAOI hit [a]b]\tAOI hit []\t"
         "AOI hit [x] \tAOI Hit [x]\tAOI[x]Hit\n");
     ASSERT_EQ(spaced.result, Converted);
-    const TsvColumnMap& s = spaced.Columns();
-    EXPECT_EQ(s.AoiColumns().size(), 3u);
-    EXPECT_EQ(s.AoiNameOf(2), "Left shelf");
-    EXPECT_EQ(s.AoiNameOf(3), "a]b");
-    EXPECT_TRUE(s.IsAoiColumn(4));
-    EXPECT_EQ(s.AoiNameOf(4), "");
+    EXPECT_EQ(spaced.AoiNames(), (std::map<std::int32_t, std::string>{{2, "Left shelf"}, {3, "a]b"}, {4, ""}}));
 }
 
 TEST(TsvHeaderTest, EmptyFieldsCountAsColumns) {
     HeaderReader header("RecordingName\t\tRecordingTimestamp\t\t\tAOI[F]Hit\t\n");
     ASSERT_EQ(header.result, Converted);
-    EXPECT_EQ(header.Columns().RoleOf(2), TsvColumnRole::Timestamp);
-    EXPECT_TRUE(header.Columns().IsAoiColumn(5));
+    EXPECT_EQ(header.Roles(),
+              (std::map<std::int32_t, TsvColumnRole>{{0, TsvColumnRole::Recording}, {2, TsvColumnRole::Timestamp}}));
+    EXPECT_EQ(header.AoiNames(), (std::map<std::int32_t, std::string>{{5, "F"}}));
 }
 
 TEST(TsvHeaderTest, LeavesTheLineAfterTheHeaderForTheRows) {
     HeaderReader header("RecordingName\tRecordingTimestamp\tAOI[F]Hit\r\nfirst\t1\t0\r\nsecond\n");
     ASSERT_EQ(header.result, Converted);
     EXPECT_EQ(header.NextLine(), "first\t1\t0");
-}
-
-TEST(TsvHeaderTest, ColumnMapKeepsTheFirstEntryOfAnIndex) {
-    TsvColumnMap columns;
-    columns.AddAoiColumn(7, "Door");
-    columns.AddAoiColumn(3, "Chair");
-    columns.AddAoiColumn(7, "Window");
-    columns.AddRoleColumn(2, TsvColumnRole::Media);
-    columns.AddRoleColumn(2, TsvColumnRole::Date);
-    EXPECT_EQ(columns.AoiNameOf(7), "Door");
-    EXPECT_EQ(columns.AoiNameOf(3), "Chair");
-    EXPECT_EQ(columns.AoiColumns().size(), 2u);
-    EXPECT_EQ(columns.RoleOf(2), TsvColumnRole::Media);
-    columns.Clear();
-    EXPECT_FALSE(columns.IsAoiColumn(7));
-    EXPECT_FALSE(columns.IsRoleColumn(2));
 }
 
 }  // namespace

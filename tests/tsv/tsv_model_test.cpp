@@ -151,7 +151,7 @@ TEST(TsvModelTest, RandomExportsConvertAsThePlainRulesSay) {
         for (const std::string& row : rows) source += lineEnd + row;
         if (!rows.empty() && rows.back().empty()) source += lineEnd;  // else the last empty row is no line
 
-        const Outcome conversion = ConvertInMemory(ExportFormat::Tsv, source);
+        const Outcome conversion = ConvertInMemory(Tsv(), source);
         ASSERT_EQ(conversion.result, ConversionResult::Converted) << source;
         ASSERT_EQ(conversion.files, ModelConversion(header, rows)) << source;
     }

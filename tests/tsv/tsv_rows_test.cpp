@@ -26,7 +26,7 @@ class TsvRowsTest : public ::testing::TestWithParam<RowCase> {};
 
 TEST_P(TsvRowsTest, WritesExactlyTheExpectedFiles) {
     const RowCase& c = GetParam();
-    const Outcome conversion = ConvertInMemory(ExportFormat::Tsv, c.source);
+    const Outcome conversion = ConvertInMemory(Tsv(), c.source);
     EXPECT_EQ(conversion.result, ConversionResult::Converted);
     EXPECT_TRUE(conversion.details.empty());
     EXPECT_EQ(conversion.files, c.expected);

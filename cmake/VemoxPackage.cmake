@@ -1,0 +1,26 @@
+# What `cmake --install` puts in place for programs that build on the engine: the library, its public
+# headers (include/vemox/), a CMake package (find_package(vemox_convert) gives vemox::engine) with its
+# version file, and a pkg-config file (vemox-convert.pc).
+include(CMakePackageConfigHelpers)
+
+set(VEMOX_CMAKE_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/vemox_convert)
+
+install(TARGETS vemox_engine EXPORT vemox_convert_targets
+        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/vemox DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
+        COMPONENT development FILES_MATCHING PATTERN "*.h")
+install(EXPORT vemox_convert_targets NAMESPACE vemox:: FILE vemox_convert-targets.cmake
+        DESTINATION ${VEMOX_CMAKE_PACKAGE_DIR} COMPONENT development)
+
+configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/package/vemox_convert-config.cmake.in
+                              ${PROJECT_BINARY_DIR}/vemox_convert-config.cmake
+                              INSTALL_DESTINATION ${VEMOX_CMAKE_PACKAGE_DIR})
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/vemox_convert-config-version.cmake
+                                 COMPATIBILITY SameMajorVersion)
+install(FILES ${PROJECT_BINARY_DIR}/vemox_convert-config.cmake ${PROJECT_BINARY_DIR}/vemox_convert-config-version.cmake
+        DESTINATION ${VEMOX_CMAKE_PACKAGE_DIR} COMPONENT development)
+
+# pkg-config takes its paths from the prefix the package is installed under.
+configure_file(${CMAKE_CURRENT_LIST_DIR}/package/vemox-convert.pc.in ${PROJECT_BINARY_DIR}/vemox-convert.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/vemox-convert.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig
+        COMPONENT development)

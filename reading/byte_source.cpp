@@ -1,0 +1,84 @@
+#include "reading/byte_source.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+#include "scan/byte_scan.h"
+
+namespace vemox {
+
+namespace {
+
+// The line ends among `size` bytes, 64 at a time: a line end is followed by white space where the
+// LF mask meets the space mask moved down by one byte.
+template <class Scan>
+LineCount CountLineEndsWith(const char* data, std::size_t size) {
+    LineCount count;
+    count.counted = true;
+    std::size_t lastLineEnd = 0;
+    for (std::size_t chunk = 0; chunk < size; chunk += kScanChunk) {
+        const std::size_t left = size - chunk;
+        const char* bytes = data + chunk;
+        char tail[kScanChunk];
+        if (left < kScanChunk) {
+            // Zero bytes after the end are neither LF nor space.
+            std::memcpy(tail, bytes, left);
+            std::memset(tail + left, 0, kScanChunk - left);
+            bytes = tail;
+        }
+        const std::uint64_t lineEnds = Scan::Mask(bytes, '\n');
+        if (lineEnds == 0) continue;
+        // The byte after the chunk, when the block has it.
+        const std::uint64_t nextIsSpace = left > kScanChunk && IsCWhiteSpace(bytes[kScanChunk]);
+        const std::uint64_t followedBySpace = lineEnds & ((Scan::SpaceMask(bytes) >> 1) | nextIsSpace << 63);
+        if (followedBySpace != 0) {
+            // Counted up to and including the first line end that a blank line may follow.
+            const std::uint64_t upTo = followedBySpace & (~followedBySpace + 1);
+            count.lineEnds += Scan::Popcount(lineEnds & (upTo | (upTo - 1)));
+            return count;
+        }
+        count.lineEnds += Scan::Popcount(lineEnds);
+        lastLineEnd = chunk + (kScanChunk - 1 - static_cast<std::size_t>(std::countl_zero(lineEnds)));
+    }
+    count.lineMayBeBlank = false;
+    count.afterLastLineEnd = count.lineEnds > 0 ? lastLineEnd + 1 : 0;
+    return count;
+}
+
+}  // namespace
+
+bool IndexLineEnds(const char* data, std::size_t size, std::size_t most, std::vector<std::uint32_t>& offsets) {
+    offsets.clear();
+    return DispatchScan([&](auto scan) {
+        using Scan = decltype(scan);
+        for (std::size_t chunk = 0; chunk < size; chunk += kScanChunk) {
+            for (std::uint64_t ends = ByteMaskAt<Scan>(data, size, chunk, '\n'); ends != 0; ends &= ends - 1) {
+                if (offsets.size() == most) {
+                    offsets.clear();
+                    return false;
+                }
+                offsets.push_back(static_cast<std::uint32_t>(chunk + static_cast<std::size_t>(std::countr_zero(ends))));
+            }
+        }
+        return true;
+    });
+}
+
+LineCount CountLineEnds(const char* data, std::size_t size) {
+    return DispatchScan([&](auto scan) { return CountLineEndsWith<decltype(scan)>(data, size); });
+}
+
+bool MemorySource::Take(SourceBlock& block) {
+    if (m_offset >= m_bytes.size()) return false;
+    const std::size_t size = std::min(m_blockSize, m_bytes.size() - m_offset);
+    block.data = m_bytes.data() + m_offset;
+    block.size = size;
+    block.storage.reset();
+    block.room = 0;
+    block.lines = m_countLines ? CountLineEnds(block.data, size) : LineCount{};
+    m_offset += size;
+    return true;
+}
+
+}  // namespace vemox

@@ -1,0 +1,119 @@
+#pragma once
+// The input reader that both converters share. It takes the source's blocks and hands out lines as
+// views into them, so no line is copied. Line ends are handled the same on every platform: a line ends
+// at LF or at the end of the data, and a CR directly before the LF is not part of the line (any other
+// CR, and byte 0x1A, are ordinary bytes).
+//
+// It keeps the state that the formats' rules need: the end of the data "has been reached" only once a
+// read ran into the end of the data. After a last line ended by LF the end has not been reached yet;
+// the next read finds nothing, returns false and reaches it. Reading past the end gives an empty line.
+//
+// Before each block it looks at the conversion's cancel token: a cancelled conversion sees its data end
+// there, and Interrupted() tells it why.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/conversion_context.h"
+#include "reading/byte_source.h"
+
+namespace vemox {
+
+class LineReader {
+public:
+    // Reads `source` from its start, reporting progress to the context's observer once per block.
+    LineReader(ByteSource& source, ConversionContext& context);
+    ~LineReader();
+    LineReader(const LineReader&) = delete;
+    LineReader& operator=(const LineReader&) = delete;
+
+    // Reads the next line into `line` (valid until the next call). Returns false, with an empty line,
+    // when no byte and no line end could be read: the data had ended before this call.
+    bool ReadLine(std::string_view& line);
+
+    // Reads lines as ReadLine would, up to and including the first blank one (every byte white space in
+    // the C locale; an empty line is blank) or until the end of the data has been reached. Returns how
+    // many lines that were not blank it read. Rows that are only counted pass through here without a
+    // call per line.
+    std::uint64_t SkipToBlankLine();
+
+    // Asks the source to find the line ends of the blocks it reads from now on, where it reads on a
+    // thread of its own: ReadLine then takes them from that index instead of searching.
+    void IndexLines() { m_source.IndexLines(); }
+
+    // Passes over the bytes before the first one in 0x20..0x7E: a byte-order mark, leading control
+    // bytes and empty lines (which still count as lines). False when the data ends first; every read
+    // then finds nothing.
+    bool SkipToPrintable();
+
+    // True once a read ran into the end of the data (or into a read error or a cancel, which end the
+    // data the same way).
+    bool AtEnd() const { return m_atEnd; }
+    // The data ended early because the conversion was cancelled.
+    bool Interrupted() const { return m_interrupted; }
+    // Why the data ended before the whole source was read: a read error, or a file that shrank ("" when
+    // it did not, and after a cancel).
+    const std::string& ReadError() const { return m_readError; }
+    // 1-based number in the source of the line most recently returned (lines that SkipToPrintable
+    // passed over count); 0 before the first. The context's LineAtHand follows the reads: it is this
+    // line after a read returned one, and the next one while a line is gathered or found missing.
+    std::uint64_t LineNumber() const { return m_lineNumber; }
+
+private:
+    // Takes the next block, keeping the unconsumed bytes in front of it. False when no byte came.
+    bool Refill();
+    // Asks for the bytes some 512 to 1024 past `from` to be fetched into cache: the block was read by
+    // the other core, and fetching its lines before they are needed hides most of the wait for them.
+    // (Asking again for a line already asked for costs less than keeping track, measured.)
+    void PrefetchAhead(std::size_t from) const {
+#if defined(__GNUC__) || defined(__clang__)
+        for (std::size_t ahead = 512; ahead < 1024 && from + ahead < m_end; ahead += 64)
+            __builtin_prefetch(m_data + from + ahead);
+#else
+        static_cast<void>(from);
+#endif
+    }
+    // Where the first LF at or after `from` is in m_data, or kNoLineEnd.
+    std::size_t FindLineEnd(std::size_t from);
+    static constexpr std::size_t kNoLineEnd = static_cast<std::size_t>(-1);
+    void Release(std::unique_ptr<char[]>& storage);
+
+    ByteSource& m_source;
+    ConversionContext& m_context;
+    // The bytes at hand: m_data[m_begin, m_end) are not consumed yet. m_data points into the current
+    // block, into the source's memory, or into m_gathered while a line spans several blocks.
+    const char* m_data = nullptr;
+    std::size_t m_begin = 0;
+    std::size_t m_end = 0;
+    std::unique_ptr<char[]> m_blockStorage;  // the current block's storage, handed back when done
+    std::unique_ptr<char[]> m_gathered;      // a line longer than a block's free room, gathered here
+    std::size_t m_gatheredCapacity = 0;
+    // The line ends of the latest block, while none of them has been read past (SkipToBlankLine).
+    bool m_blockLinesUnread = false;
+    std::size_t m_blockBegin = 0;  // where that block's bytes begin in m_data
+    std::size_t m_blockLineEnds = 0;
+    std::size_t m_blockAfterLastLineEnd = 0;
+    // The latest block's LF offsets (from m_blockBegin), when the source indexed it; the first one not
+    // yet passed.
+    bool m_indexed = false;
+    std::vector<std::uint32_t> m_lineEnds;
+    std::size_t m_nextLineEnd = 0;
+    bool m_sourceEnded = false;
+    bool m_atEnd = false;
+    bool m_interrupted = false;
+    std::string m_readError;
+    std::uint64_t m_lineNumber = 0;
+    std::uint64_t m_bytesRead = 0;
+};
+
+// How the data of `reader` ended, for a converter that has read as far as it needs: it goes on when
+// nothing was missing; it ends Cancelled after a cancel, and CannotOpen (with its detail noted in
+// `context`) when the source could not be read to its end. Both converters ask this before they trust
+// what they read.
+StepEnd CheckSourceComplete(const LineReader& reader, ConversionContext& context);
+
+}  // namespace vemox

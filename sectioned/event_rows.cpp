@@ -1,0 +1,95 @@
+#include "sectioned/event_rows.h"
+
+#include "common/detail_text.h"
+#include "scan/byte_scan.h"
+#include "sectioned/decimal_number.h"
+
+namespace vemox {
+namespace {
+
+// Rows mapped between two looks at the cancel token: a few milliseconds of work.
+constexpr std::size_t kRowsBetweenCancelChecks = 4096;
+
+// Why a time text cannot be read, or "" when it can.
+std::string UnreadableNumber(std::size_t column, std::string_view columnId, std::string_view text,
+                             std::uint64_t& value) {
+    if (column == RowValues::kNoColumn)
+        return "event row has no \"" + std::string(columnId) + "\" (the \"[Event]\" column line lacks it)";
+    switch (ReadDecimalNumber(text, value)) {
+        case NumberReading::Read: return {};
+        case NumberReading::NoDigit:
+            return "event row: \"" + std::string(columnId) + "\" is not a number (found " + QuoteForDetail(text) + ")";
+        case NumberReading::TooLarge:
+            return "event row: \"" + std::string(columnId) + "\" is 2^64 or more (found " + QuoteForDetail(text) + ")";
+    }
+    return {};
+}
+
+// The marks of one accepted row, whose fields `values` gives; false (with the reason noted) when a
+// time cannot be read.
+template <class Values>
+bool AddMarks(const Values& values, const EventColumns& columns, bool timestampInMs, const RowStore::Row& row,
+              MappedEvents& mapped) {
+    std::uint64_t start = 0;
+    std::uint64_t duration = 0;
+    std::string unreadable =
+        UnreadableNumber(columns.timestamp, "RecordingTimestamp", values.At(columns.timestamp), start);
+    if (unreadable.empty())
+        unreadable = UnreadableNumber(columns.duration, "Duration", values.At(columns.duration), duration);
+    if (!unreadable.empty()) {
+        mapped.failure = EventRowFailure{row, RowMapping::Mapped, std::move(unreadable)};
+        return false;
+    }
+    if (!timestampInMs) start /= 1000;
+    mapped.timeline.PushBack(TimelineEntry::Start(start, row.offset));
+    mapped.timeline.PushBack(TimelineEntry::Stop(start + duration, row.offset));
+    return true;
+}
+
+template <class Scan>
+void MapEventsWith(RowStore::Cursor rows, const ExportSection& events, const EventColumns& columns,
+                   const CancelToken& cancel, MappedEvents& mapped) {
+    const auto timestampInfo = events.columnInfos.find("RecordingTimestamp");
+    const bool timestampInMs = timestampInfo != events.columnInfos.end() && timestampInfo->second.unit == "ms";
+    ChunkRow<Scan> chunkRow;
+    RowValues values;
+    RowStore::Row row;
+    for (std::size_t count = 1; rows.Next(row); ++count) {
+        if (count % kRowsBetweenCancelChecks == 0 && cancel.IsCancelled()) {
+            mapped.cancelled = true;
+            return;
+        }
+        // A short row with the right number of fields maps from its tab mask; any other goes through
+        // MapRow, which also says what is wrong with it.
+        if (!row.text.empty() && chunkRow.Load(events.rows.RowBytes(row.offset)) &&
+            chunkRow.Size() == events.columnIds.size()) {
+            if (IsAccepted(chunkRow, columns) && !AddMarks(chunkRow, columns, timestampInMs, row, mapped)) return;
+            continue;
+        }
+        if (const RowMapping mapping = MapStoredRow(row.text, events.columnIds, values);
+            mapping != RowMapping::Mapped) {
+            mapped.failure = EventRowFailure{row, mapping, {}};
+            return;
+        }
+        if (IsAccepted(values, columns) && !AddMarks(values, columns, timestampInMs, row, mapped)) return;
+    }
+}
+
+}  // namespace
+
+EventColumns::EventColumns(const std::vector<std::string>& ids)
+    : category(RowValues::ColumnOf(ids, "Category")),
+      type(RowValues::ColumnOf(ids, "Type")),
+      timestamp(RowValues::ColumnOf(ids, "RecordingTimestamp")),
+      duration(RowValues::ColumnOf(ids, "Duration")),
+      aoiName(RowValues::ColumnOf(ids, "AoiName")),
+      mediaName(RowValues::ColumnOf(ids, "MediaName")),
+      pointX(RowValues::ColumnOf(ids, "FixationPointX")),
+      pointY(RowValues::ColumnOf(ids, "FixationPointY")) {}
+
+void MapEvents(RowStore::Cursor rows, const ExportSection& events, const EventColumns& columns,
+               const CancelToken& cancel, MappedEvents& mapped) {
+    DispatchScan([&](auto scan) { MapEventsWith<decltype(scan)>(rows, events, columns, cancel, mapped); });
+}
+
+}  // namespace vemox

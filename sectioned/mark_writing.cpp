@@ -1,0 +1,97 @@
+#include "sectioned/mark_writing.h"
+
+#include <algorithm>
+#include <charconv>
+#include <string>
+#include <string_view>
+
+#include "common/second_core.h"
+#include "scan/byte_scan.h"
+#include "writing/observation_lines.h"
+
+namespace vemox {
+namespace {
+
+// The texts of a mark; the strings are reused from mark to mark.
+struct MarkTexts {
+    std::string name;
+    std::string_view media;
+    std::string point;
+};
+
+template <class Values>
+void ComposeMarkTexts(const Values& values, const EventColumns& columns, MarkTexts& texts) {
+    const std::string_view category = values.At(columns.category);
+    texts.name.clear();
+    texts.point.clear();
+    if (category == "EyeMovement") {
+        texts.name.append(category).append(" - ").append(values.At(columns.type));
+        texts.media = {};
+        texts.point.append("X=").append(values.At(columns.pointX)).append(" Y=").append(values.At(columns.pointY));
+    } else {
+        texts.name.append(values.At(columns.aoiName)).append(" - ").append(values.At(columns.type));
+        texts.media = values.At(columns.mediaName);
+    }
+}
+
+// Formats marks into observation lines; each thread that formats has one of its own, on cache lines of
+// its own (shared lines would pass between the cores on every mark).
+class alignas(128) MarkFormatter {
+public:
+    MarkFormatter(const ExportSection& events, const EventColumns& columns) : m_events(events), m_columns(columns) {}
+
+    const ObservationLines& Format(std::span<const TimelineEntry> marks) {
+        m_lines.Clear();
+        DispatchScan([&](auto scan) { FormatWith<decltype(scan)>(marks); });
+        return m_lines;
+    }
+
+private:
+    template <class Scan>
+    void FormatWith(std::span<const TimelineEntry> marks) {
+        ChunkRow<Scan> row;
+        for (const TimelineEntry& mark : marks) {
+            // The rows were checked when they were mapped: here they only give their fields.
+            if (row.Load(m_events.rows.RowBytes(mark.RowOffset()))) {
+                ComposeMarkTexts(row, m_columns, m_texts);
+            } else {
+                MapStoredRow(m_events.rows.RowAt(mark.RowOffset()), m_events.columnIds, m_values);
+                ComposeMarkTexts(m_values, m_columns, m_texts);
+            }
+            const std::to_chars_result digits = std::to_chars(m_time, m_time + sizeof m_time, mark.time);
+            const std::string_view time(m_time, static_cast<std::size_t>(digits.ptr - m_time));
+            m_lines.AddRow(time, m_texts.name, mark.IsStart() ? "Start" : "Stop", m_texts.media, m_texts.point);
+        }
+    }
+
+    const ExportSection& m_events;
+    const EventColumns& m_columns;
+    RowValues m_values;
+    MarkTexts m_texts;
+    ObservationLines m_lines;
+    char m_time[24];
+};
+
+}  // namespace
+
+bool WriteMarksInOrder(std::span<const TimelineEntry> marks, const ExportSection& events, const EventColumns& columns,
+                       CDorviObservationWriter& writer, const CancelToken& cancel) {
+    const std::size_t batchCount = (marks.size() + kMarksPerBatch - 1) / kMarksPerBatch;
+    MarkFormatter formatters[2] = {MarkFormatter(events, columns), MarkFormatter(events, columns)};
+    const ObservationLines* formatted[2] = {nullptr, nullptr};
+    const std::size_t written = InOrderOnBothCores(
+        batchCount,
+        [&](int side, std::size_t batch) {
+            const std::size_t first = batch * kMarksPerBatch;
+            formatted[side] =
+                &formatters[side].Format(marks.subspan(first, std::min(kMarksPerBatch, marks.size() - first)));
+        },
+        [&](int side, std::size_t) {
+            writer.WriteLines(*formatted[side]);
+            // The disk is full or gone: no use writing on.
+            return !writer.HasFailed() && !cancel.IsCancelled();
+        });
+    return written == batchCount;
+}
+
+}  // namespace vemox
