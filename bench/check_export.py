@@ -3,7 +3,7 @@
 files that those rules give for it, so that a converter's output can be compared with an independent,
 plain (and slow) reading of the same rules. Meant for files of a few MB.
 
-    check_export.py FILE [--reference DIR] [--keep-line-after-header]
+    check_export.py FILE [--reference DIR] [--digest] [--keep-line-after-header]
 
 A ".tsv" export is read as its header step and row scan define it; a ".vexo" export section by section.
 Exit status 0 when the file is well formed (every check passed), 1 otherwise.
@@ -11,6 +11,7 @@ Exit status 0 when the file is well formed (every check passed), 1 otherwise.
 
 import argparse
 import collections
+import hashlib
 import os
 import re
 import statistics
@@ -100,11 +101,23 @@ class ObservationFolder:
         if self.current is not None:
             self.current.append(b"".join(field + b"\t" for field in fields))
 
+    def contents(self):
+        """Each file's name and bytes."""
+        return {name: b"".join(line.replace(b"\n", b"\r\n") + b"\r\n" for line in lines)
+                for name, lines in self.files.items()}
+
     def write(self, folder):
         os.makedirs(folder, exist_ok=True)
-        for name, lines in self.files.items():
+        for name, content in self.contents().items():
             with open(os.path.join(folder, name), "wb") as out:
-                out.write(b"".join(line.replace(b"\n", b"\r\n") + b"\r\n" for line in lines))
+                out.write(content)
+
+    def digest(self):
+        """The digest that bench/output_checksum.cmake takes of a folder holding these files: a line
+        "<sha256 of the content>  <name>" per file in name order, and the SHA-256 of those lines."""
+        manifest = "".join(f"{hashlib.sha256(content).hexdigest()}  {name}\n"
+                           for name, content in sorted(self.contents().items()))
+        return hashlib.sha256(manifest.encode("utf-8", "surrogateescape")).hexdigest()
 
 
 def check_tsv(data, problems, keep_line_after_header):
@@ -336,6 +349,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("file")
     parser.add_argument("--reference", metavar="DIR", help="write the observation files that the rules give here")
+    parser.add_argument("--digest", action="store_true",
+                        help="print the digest that bench/output_checksum.cmake would take of those files")
     parser.add_argument("--keep-line-after-header", action="store_true",
                         help="take the line right after a .tsv header as the first row of the scan")
     args = parser.parse_args()
@@ -352,6 +367,8 @@ def main():
         print(f"{len(out.files)} observation files, {sum(len(lines) for lines in out.files.values())} lines")
         if args.reference:
             out.write(args.reference)
+        if args.digest:
+            print(f"digest of the observation files {out.digest()}")
     print("well formed" if not problems.items else f"{len(problems.items)} problems")
     return 0 if not problems.items else 1
 
