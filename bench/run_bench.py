@@ -272,6 +272,9 @@ def judge(shape, path, size, rows, pairs, files):
         memory_text = f"16 MiB + 2 x {events / MIB:.1f} MiB [Event]"
         events_share = events / size
     verdict = Verdict(shape, size, pairs, files, rows["convert"]["peak"], memory_limit, memory_text, events_share)
+    # CPU time against the reference's: not judged, but it holds still when other work on the machine
+    # stretches every wall time (and then the two cores no longer shorten the conversion).
+    verdict.cpu_ratio = rows["convert"]["cpu"] / (rows["wc -l"]["cpu"] + (rows["touch"]["cpu"] if shape.files_cost else 0))
     time_word = "reported" if shape.time_limit is None else "ok" if verdict.time_ok else "OVER"
     events_text = "" if events_share is None else f"; [Event] {100 * events_share:.1f} % of the file"
     print(f"  time: median pair ratio {verdict.ratio:.2f} x ({verdict.reference()}) over "
@@ -405,8 +408,8 @@ def main():
           "the reference's, measured back to back):")
     print()
     print("| export | size | observation files | pair ratios (min - max) | median pair ratio | time limit "
-          "| peak memory | memory limit | verdict |")
-    print("|---|---:|---:|---:|---:|---|---:|---|---|")
+          "| CPU time / reference's | peak memory | memory limit | verdict |")
+    print("|---|---:|---:|---:|---:|---|---:|---:|---|---|")
     for v in verdicts:
         word = "ok" if v.ok else "OVER"
         if v.shape.time_limit is None and v.memory_ok:
@@ -414,7 +417,8 @@ def main():
         if args.quick:
             word += ", not judged"
         print(f"| {v.shape.name} | {v.size / MIB:.0f} MiB | {v.files} | {min(v.pairs):.2f} - {max(v.pairs):.2f} | "
-              f"{v.ratio:.2f} × ({v.reference()}) | {v.limit_text()} | {v.peak / MIB:.1f} MiB | {v.memory_text} | "
+              f"{v.ratio:.2f} x ({v.reference()}) | {v.limit_text()} | {v.cpu_ratio:.2f} | {v.peak / MIB:.1f} MiB | "
+              f"{v.memory_text} | "
               f"{word} |")
 
     if wine:
