@@ -3,13 +3,15 @@
 files that those rules give for it, so that a converter's output can be compared with an independent,
 plain (and slow) reading of the same rules. Meant for files of a few MB.
 
-    check_export.py FILE [--reference DIR] [--keep-line-after-header]
+    check_export.py FILE [--reference DIR] [--digest] [--keep-line-after-header]
 
 A ".tsv" export is read as its header step and row scan define it; a ".vexo" export section by section.
 Exit status 0 when the file is well formed (every check passed), 1 otherwise.
 """
 
 import argparse
+import collections
+import hashlib
 import os
 import re
 import statistics
@@ -59,15 +61,17 @@ def lines_of(data, start):
 
 
 def check_line_ends(data, start, problems):
+    """Every line ends alike: all with CR LF or all with a bare LF, the last one included."""
     body = data[start:]
     lf = body.count(b"\n")
     crlf = body.count(b"\r\n")
-    if lf != crlf:
-        problems.add(f"{lf - crlf} line ends are a bare LF (CR LF expected)")
+    if crlf not in (0, lf):
+        problems.add(f"{lf - crlf} of {lf} line ends are a bare LF, the others CR LF")
     if body.count(b"\r") != crlf:
         problems.add("a CR stands elsewhere than before LF")
-    if not body.endswith(b"\r\n"):
-        problems.add("the file does not end with CR LF")
+    if not body.endswith(b"\n"):
+        problems.add("the file does not end with a line end")
+    return "CR LF" if crlf == lf else "LF"
 
 
 def observation_name(part1, part2, part3):
@@ -97,18 +101,30 @@ class ObservationFolder:
         if self.current is not None:
             self.current.append(b"".join(field + b"\t" for field in fields))
 
+    def contents(self):
+        """Each file's name and bytes."""
+        return {name: b"".join(line.replace(b"\n", b"\r\n") + b"\r\n" for line in lines)
+                for name, lines in self.files.items()}
+
     def write(self, folder):
         os.makedirs(folder, exist_ok=True)
-        for name, lines in self.files.items():
+        for name, content in self.contents().items():
             with open(os.path.join(folder, name), "wb") as out:
-                out.write(b"".join(line.replace(b"\n", b"\r\n") + b"\r\n" for line in lines))
+                out.write(content)
+
+    def digest(self):
+        """The digest that bench/output_checksum.cmake takes of a folder holding these files: a line
+        "<sha256 of the content>  <name>" per file in name order, and the SHA-256 of those lines."""
+        manifest = "".join(f"{hashlib.sha256(content).hexdigest()}  {name}\n"
+                           for name, content in sorted(self.contents().items()))
+        return hashlib.sha256(manifest.encode("utf-8", "surrogateescape")).hexdigest()
 
 
 def check_tsv(data, problems, keep_line_after_header):
     start = skip_to_printable(data)
     if start not in (0, 3):
         problems.add(f"{start} bytes before the header")
-    check_line_ends(data, start, problems)
+    line_end = check_line_ends(data, start, problems)
     lines, _ = lines_of(data, start)
     header = lines[0]
     dialect = "compact" if b"RecordingName" in header else "spaced" if b"Recording name" in header else None
@@ -131,7 +147,10 @@ def check_tsv(data, problems, keep_line_after_header):
     other_prefix, other_suffix = AOI_PATTERN["spaced" if dialect == "compact" else "compact"]
     if any(field.startswith(other_prefix) and field.endswith(other_suffix) for field in names):
         problems.add("a column follows the other dialect's AOI pattern")
-    print(f"dialect {dialect}; {len(names)} columns, {len(aois)} AOI-hit columns; {len(lines) - 1} data rows")
+    after = len(names) - 1 - max(aois, default=len(names) - 1)
+    print(f"dialect {dialect}; {line_end} line ends; {len(names)} columns, {len(aois)} AOI-hit columns "
+          f"({after} columns after the last); {len(lines) - 1} data rows, "
+          f"{(len(data) - len(lines[0])) / max(1, len(lines) - 1):.0f} bytes a row")
 
     # Structure of the rows: field counts, values of the AOI columns, recordings, timestamps.
     runs = {k: [] for k in aois}
@@ -139,6 +158,9 @@ def check_tsv(data, problems, keep_line_after_header):
     previous_hit = {k: None for k in aois}
     recordings = []
     previous_time = None
+    steps = collections.Counter()
+    empty_cells = 0
+    rows_by_empty = collections.Counter()  # rows by the number of their empty AOI-hit cells
     for number, row in enumerate(lines[1:], start=2):
         fields = row.split(b"\t")
         if len(fields) != len(names):
@@ -152,13 +174,18 @@ def check_tsv(data, problems, keep_line_after_header):
             recordings.append(name)
             if time != 0:
                 problems.add(f"line {number}: a recording starts at {time} ms")
-        elif not 3 <= time - previous_time <= 4:
-            problems.add(f"line {number}: {time - previous_time} ms after the row before (300 Hz expected)")
+        elif time < previous_time:
+            problems.add(f"line {number}: the time goes back from {previous_time} ms to {time} ms")
+        else:
+            steps[time - previous_time] += 1
         previous_time = time
+        empty = 0
         for k in aois:
             value = fields[k]
-            if value not in (b"0", b"1"):
+            # An empty cell: the row's picture does not hold this AOI, which is not hit there.
+            if value not in (b"0", b"1", b""):
                 problems.add(f"line {number}: AOI-hit value {value!r}")
+            empty += value == b""
             hit = value == b"1"
             if hit == previous_hit[k]:
                 run_length[k] += 1
@@ -166,6 +193,13 @@ def check_tsv(data, problems, keep_line_after_header):
                 if previous_hit[k]:
                     runs[k].append(run_length[k])
                 previous_hit[k], run_length[k] = hit, 1
+        empty_cells += empty
+        rows_by_empty[empty] += 1
+    rows = sum(rows_by_empty.values())
+    print(f"{100 * empty_cells / max(1, rows * len(aois)):.1f} % of the AOI-hit cells empty; rows by empty cells: "
+          + ", ".join(f"{count} empty {100 * n / max(1, rows):.1f} %" for count, n in sorted(rows_by_empty.items())))
+    print("ms between rows of a recording: " + ", ".join(f"{step}: {n}" for step, n in sorted(steps.items())[:8]))
+    print(f"rows per recording: {rows / max(1, len(recordings)):.1f}")
     hit_runs = [length for k in runs for length in runs[k]]
     print(f"{len(recordings)} recordings; {len(hit_runs)} runs of hits, rows per run: min {min(hit_runs, default=0)}, "
           f"median {statistics.median(hit_runs) if hit_runs else 0}, max {max(hit_runs, default=0)}")
@@ -315,6 +349,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("file")
     parser.add_argument("--reference", metavar="DIR", help="write the observation files that the rules give here")
+    parser.add_argument("--digest", action="store_true",
+                        help="print the digest that bench/output_checksum.cmake would take of those files")
     parser.add_argument("--keep-line-after-header", action="store_true",
                         help="take the line right after a .tsv header as the first row of the scan")
     args = parser.parse_args()
@@ -331,6 +367,8 @@ def main():
         print(f"{len(out.files)} observation files, {sum(len(lines) for lines in out.files.values())} lines")
         if args.reference:
             out.write(args.reference)
+        if args.digest:
+            print(f"digest of the observation files {out.digest()}")
     print("well formed" if not problems.items else f"{len(problems.items)} problems")
     return 0 if not problems.items else 1
 

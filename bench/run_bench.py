@@ -1,12 +1,20 @@
 #!/usr/bin/env python3
-"""End-to-end throughput of the converters, against `cat` and `wc -l` on the same warm file.
+"""End-to-end throughput of the converters on every shape of export, against `wc -l` on the same warm file.
 
-For each export kind (".tsv" compact, ".tsv" spaced, ".vexo", and ".vexo" with an "[Event]" section of
-5 % of the bytes) the generated file of the given size and seed is taken from the cache folder (written
-by vemox-bench-gen when missing or older than the generator), read once to warm the page cache, and
-then, round after round, `cat FILE` (to /dev/null), `wc -l FILE` and the conversion into a fresh empty
-folder are run and timed. Each run's peak resident memory is the ru_maxrss that wait4 reports for
-exactly that child. The table gives medians; the limits of each kind are checked on them.
+For each shape (see SHAPES and bench/README.md) the generated file of the given size and seed is taken
+from the cache folder (written by vemox-bench-gen when missing or older than the generator), read once
+to warm the page cache and converted once unmeasured (which also tells how many observation files a
+conversion writes); then, round after round, `cat FILE` (to /dev/null), `wc -l FILE` and the conversion
+into a fresh empty folder are run and timed, the last two back to back (in turns one or the other
+first). For the shape with many recordings, `vemox-bench-touch N FOLDER`, which creates and closes as
+many empty files as the conversion writes, in a fresh folder of the same place, is timed in the same
+round. Each run's peak resident memory is the ru_maxrss that wait4 reports for exactly that child.
+
+The time limit of a shape is judged on the median over the rounds of the ratio of each round's PAIR:
+the conversion's time over `wc -l`'s time of the same round (over `wc -l` plus the file-creating loop
+for the shape with many recordings). Both runs of a pair see the machine in the same state, so the
+ratio holds still where the times themselves drift with other work on a shared machine. The headline
+gives the worst ratio per format.
 
 With --wine (or --windows EXE) each round also times the Windows build of vemox-convert under Wine on
 the same file, and Wine's own start-up (`wine EXE --version`) apart, for comparison only.
@@ -30,16 +38,31 @@ MIB = 1024 * 1024
 GB = 1e9  # CPU time is given per 10^9 bytes of input
 BASE_MEMORY = 16 * MIB
 
-# generator: the format and options given to vemox-bench-gen; time_limit: conversion time / `wc -l`
-# time; event_memory: whether the memory limit grows by twice the "[Event]" section, which the
-# converter keeps to put its marks in time order.
-Kind = collections.namedtuple("Kind", "name extension generator time_limit event_memory")
-KINDS = [
-    Kind("tsv-compact", ".tsv", ["tsv-compact"], 1.5, False),
-    Kind("tsv-spaced", ".tsv", ["tsv-spaced"], 1.5, False),
-    Kind("vexo", ".vexo", ["vexo"], 1.3, True),
-    Kind("vexo-events", ".vexo", ["vexo", "--event-share", "5"], 1.8, True),
+# generator: the format and options given to vemox-bench-gen; time_limit: the most that the median
+# pair ratio may be (None: reported only); event_memory: whether the memory limit grows by twice the
+# "[Event]" section, which the converter keeps to put its marks in time order; files_cost: whether the
+# pair's reference adds the file-creating loop; quick: part of the --quick subset.
+Shape = collections.namedtuple("Shape", "name extension generator time_limit event_memory files_cost quick")
+SHAPES = [
+    Shape("tsv-uniform", ".tsv", ["tsv-compact", "--shape", "uniform"], 1.3, False, False, True),
+    Shape("tsv-uniform-spaced", ".tsv", ["tsv-spaced", "--shape", "uniform"], 1.3, False, False, False),
+    Shape("tsv-media", ".tsv", ["tsv-compact"], 1.3, False, False, True),
+    Shape("tsv-media-spaced", ".tsv", ["tsv-spaced"], 1.3, False, False, False),
+    Shape("tsv-lf", ".tsv", ["tsv-compact", "--line-end", "lf"], 1.3, False, False, False),
+    Shape("tsv-aois2", ".tsv", ["tsv-compact", "--aois", "2"], 1.3, False, False, False),
+    Shape("tsv-aois200", ".tsv", ["tsv-compact", "--aois", "200"], 1.3, False, False, False),
+    Shape("tsv-after", ".tsv", ["tsv-compact", "--after-aoi-columns", "12"], 1.3, False, False, False),
+    Shape("tsv-recordings", ".tsv", ["tsv-compact", "--rows-per-recording", "40"], 1.3, False, True, True),
+    Shape("tsv-narrow", ".tsv", ["tsv-compact", "--shape", "narrow"], 1.3, False, False, True),
+    Shape("tsv-sensor", ".tsv", ["tsv-compact", "--shape", "sensor"], 1.3, False, False, True),
+    Shape("vexo", ".vexo", ["vexo"], 1.0, True, False, True),
+    Shape("vexo-events", ".vexo", ["vexo", "--event-share", "5"], 1.5, True, False, True),
+    Shape("vexo-events20", ".vexo", ["vexo", "--event-share", "20"], None, True, False, False),
 ]
+# The names of the first benchmark, which had only these.
+ALIASES = {"tsv-compact": "tsv-uniform", "tsv-spaced": "tsv-uniform-spaced"}
+QUICK_SIZE_MB = 32
+QUICK_RUNS = 3
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 DEFAULT_WINDOWS = os.path.join("build", "windows", "cli", "vemox-convert.exe")
@@ -63,13 +86,14 @@ def run_measured(command, env=None):
     return Measured(float(wall), float(user) + float(system), int(peak_kib) * 1024, status)
 
 
-def cached_export(generator, folder, kind, size_mb, seed):
-    path = os.path.join(folder, f"{kind.name}-{size_mb:g}MiB-seed{seed}{kind.extension}")
+def cached_export(generator, folder, shape, size_mb, seed):
+    path = os.path.join(folder, f"{shape.name}-{size_mb:g}MiB-seed{seed}{shape.extension}")
     if not os.path.exists(path) or os.path.getmtime(path) < os.path.getmtime(generator):
         print(f"generating {path} ...", flush=True)
         begin = time.perf_counter()
         partial = path + ".partial"
-        subprocess.run([generator, kind.generator[0], str(size_mb), str(seed), partial] + kind.generator[1:], check=True)
+        subprocess.run([generator, shape.generator[0], f"{size_mb:g}", str(seed), partial] + shape.generator[1:],
+                       check=True)
         os.replace(partial, path)
         print(f"  {os.path.getsize(path) / MIB:.0f} MiB in {time.perf_counter() - begin:.1f} s", flush=True)
     return path
@@ -87,11 +111,12 @@ def event_section_bytes(path):
 
 def folder_digest(folder):
     digest = hashlib.sha256()
-    for name in sorted(os.listdir(folder)):
+    names = sorted(os.listdir(folder))
+    for name in names:
         digest.update(name.encode("utf-8", "surrogateescape") + b"\0")
         with open(os.path.join(folder, name), "rb") as output:
             digest.update(hashlib.sha256(output.read()).digest())
-    return digest.hexdigest()[:16], len(os.listdir(folder))
+    return digest.hexdigest()[:16], len(names)
 
 
 class Wine:
@@ -121,9 +146,13 @@ class Wine:
         subprocess.run(self.version(), env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
+def fresh_folder(path):
+    shutil.rmtree(path, ignore_errors=True)
+    os.makedirs(path)
+
+
 def convert_into(command, destination, digests, env=None):
-    shutil.rmtree(destination, ignore_errors=True)
-    os.makedirs(destination)
+    fresh_folder(destination)
     measured = run_measured(command, env)
     if measured.status != 0:
         sys.exit(f"run_bench: {' '.join(command)} failed with exit status {measured.status}")
@@ -132,17 +161,45 @@ def convert_into(command, destination, digests, env=None):
     return measured
 
 
-def measure_file(path, converter, wine, runs, work):
+def touch_into(touch, count, destination):
+    fresh_folder(destination)
+    measured = run_measured([touch, str(count), destination])
+    if measured.status != 0:
+        sys.exit(f"run_bench: {touch} failed with exit status {measured.status}")
+    shutil.rmtree(destination)
+    return measured
+
+
+def measure_file(shape, path, converter, touch, wine, runs, work):
     size = os.path.getsize(path)
     run_measured(["cat", path])  # warm the page cache
-    names = ["cat", "wc -l", "convert"] + (["wine start-up", "wine convert"] if wine else [])
-    results = {name: [] for name in names}
     outputs = {"convert": set(), "wine convert": set()}
+    # One conversion unmeasured: it warms what the conversions share and tells how many files they write.
+    convert_into(converter(path, os.path.join(work, "out-warm")), os.path.join(work, "out-warm"), outputs["convert"])
+    files = next(iter(outputs["convert"]))[1]
+
+    names = ["cat", "wc -l"] + (["touch"] if shape.files_cost else []) + ["convert"]
+    names += ["wine start-up", "wine convert"] if wine else []
+    results = {name: [] for name in names}
+    pairs = []
     for round_number in range(runs):
         results["cat"].append(run_measured(["cat", path]))
-        results["wc -l"].append(run_measured(["wc", "-l", path]))
         destination = os.path.join(work, f"out-{round_number}")
-        results["convert"].append(convert_into(converter(path, destination), destination, outputs["convert"]))
+
+        def reference():
+            results["wc -l"].append(run_measured(["wc", "-l", path]))
+            if shape.files_cost:
+                results["touch"].append(touch_into(touch, files, os.path.join(work, f"touch-{round_number}")))
+
+        def conversion():
+            results["convert"].append(convert_into(converter(path, destination), destination, outputs["convert"]))
+
+        # The pair back to back, in turns one or the other first, so that neither always finds the state
+        # the other leaves.
+        for step in (reference, conversion) if round_number % 2 == 0 else (conversion, reference):
+            step()
+        base = results["wc -l"][-1].seconds + (results["touch"][-1].seconds if shape.files_cost else 0)
+        pairs.append(results["convert"][-1].seconds / base)
         if wine:
             wine.warm_up()
             measured = run_measured(wine.version(), wine.env)
@@ -158,51 +215,110 @@ def measure_file(path, converter, wine, runs, work):
         sys.exit(f"run_bench: the Windows build wrote other outputs than the Linux build for {path}: "
                  f"{outputs['wine convert']} against {outputs['convert']}")
     digest, files = next(iter(outputs["convert"]))
-    labels = {"convert": os.path.basename(converter("", "")[0]), "wine start-up": "wine vemox-convert.exe --version",
-              "wine convert": "wine vemox-convert.exe"}
+    labels = {"convert": os.path.basename(converter("", "")[0]), "touch": f"vemox-bench-touch {files}",
+              "wine start-up": "wine vemox-convert.exe --version", "wine convert": "wine vemox-convert.exe"}
     rows = {}
     for name, measured in results.items():
         seconds = statistics.median(m.seconds for m in measured)
         cpu = statistics.median(m.cpu for m in measured)
+        reads = name not in ("wine start-up", "touch")  # these read nothing of the file: no rate
         rows[name] = {
             "command": labels.get(name, name),
             "seconds": seconds,
             "cpu": cpu,
-            # Wine's start-up reads nothing of the file: no rate for it.
-            "cpu_per_gb": cpu / (size / GB) if name != "wine start-up" else None,
-            "mb_per_s": size / 1e6 / seconds if name != "wine start-up" else None,
+            "cpu_per_gb": cpu / (size / GB) if reads else None,
+            "mb_per_s": size / 1e6 / seconds if reads else None,
             "peak": max(m.peak for m in measured),
         }
     for row in rows.values():
         row["ratio"] = row["seconds"] / rows["wc -l"]["seconds"]
-    return size, rows, f"{files} observation files, digest {digest}"
+    return size, rows, pairs, files, digest
 
 
-def check_limits(kind, path, size, convert):
-    """Prints the verdict of one kind's limits; true when both are kept."""
+class Verdict:
+    def __init__(self, shape, size, pairs, files, peak, memory_limit, memory_text, events_share):
+        self.shape = shape
+        self.size = size
+        self.pairs = pairs
+        self.ratio = statistics.median(pairs)
+        self.files = files
+        self.peak = peak
+        self.memory_limit = memory_limit
+        self.memory_text = memory_text
+        self.events_share = events_share
+        self.time_ok = shape.time_limit is None or self.ratio <= shape.time_limit
+        self.memory_ok = peak <= memory_limit
+
+    @property
+    def ok(self):
+        return self.time_ok and self.memory_ok
+
+    def reference(self):
+        return "wc -l + touch" if self.shape.files_cost else "wc -l"
+
+    def limit_text(self):
+        if self.shape.time_limit is None:
+            return "reported only"
+        return f"{self.shape.time_limit} x ({self.reference()})"
+
+
+def judge(shape, path, size, rows, pairs, files):
     memory_limit = BASE_MEMORY
-    limit_text = "16 MiB"
-    events_text = ""
-    if kind.event_memory:
+    memory_text = "16 MiB"
+    events_share = None
+    if shape.event_memory:
         events = event_section_bytes(path)
         memory_limit += 2 * events
-        limit_text = f"16 MiB + 2 x {events / MIB:.1f} MiB [Event]"
-        events_text = f"; [Event] {100 * events / size:.1f} % of the file"
-    ok_time = convert["ratio"] <= kind.time_limit
-    ok_memory = convert["peak"] <= memory_limit
-    print(f"  time {convert['ratio']:.2f} x wc -l (limit {kind.time_limit}): {'ok' if ok_time else 'OVER'}; "
-          f"peak {convert['peak'] / MIB:.1f} MiB (limit {limit_text} = {memory_limit / MIB:.1f} MiB): "
-          f"{'ok' if ok_memory else 'OVER'}{events_text}", flush=True)
-    return ok_time and ok_memory
+        memory_text = f"16 MiB + 2 x {events / MIB:.1f} MiB [Event]"
+        events_share = events / size
+    verdict = Verdict(shape, size, pairs, files, rows["convert"]["peak"], memory_limit, memory_text, events_share)
+    # CPU time against the reference's: not judged, but it holds still when other work on the machine
+    # stretches every wall time (and then the two cores no longer shorten the conversion).
+    verdict.cpu_ratio = rows["convert"]["cpu"] / (rows["wc -l"]["cpu"] + (rows["touch"]["cpu"] if shape.files_cost else 0))
+    time_word = "reported" if shape.time_limit is None else "ok" if verdict.time_ok else "OVER"
+    events_text = "" if events_share is None else f"; [Event] {100 * events_share:.1f} % of the file"
+    print(f"  time: median pair ratio {verdict.ratio:.2f} x ({verdict.reference()}) over "
+          f"{', '.join(f'{p:.2f}' for p in pairs)} (limit {verdict.limit_text()}): {time_word}; "
+          f"peak {verdict.peak / MIB:.1f} MiB (limit {memory_text} = {memory_limit / MIB:.1f} MiB): "
+          f"{'ok' if verdict.memory_ok else 'OVER'}{events_text}", flush=True)
+    return verdict
+
+
+def headline(verdicts):
+    """The worst pair ratio of each format, and how many of its shapes missed a limit."""
+    lines = []
+    for extension in (".tsv", ".vexo"):
+        mine = [v for v in verdicts if v.shape.extension == extension]
+        if not mine:
+            continue
+        worst = max(mine, key=lambda v: v.ratio)
+        limited = [v for v in mine if v.shape.time_limit is not None]
+        # The shape that misses its limit by the most, when that is not the worst ratio itself.
+        tightest = max(limited, key=lambda v: v.ratio / v.shape.time_limit, default=None)
+        over = [v.shape.name for v in mine if not v.ok]
+        text = (f"HEADLINE {extension}: worst {worst.shape.name} at {worst.ratio:.2f} x ({worst.reference()}), "
+                f"limit {worst.limit_text()}")
+        if tightest is not None and tightest is not worst:
+            text += (f"; furthest over its limit {tightest.shape.name} at {tightest.ratio:.2f} x "
+                     f"({tightest.reference()}), limit {tightest.limit_text()}")
+        text += f"; {len(over)} of {len(mine)} shapes miss a limit" + (f" ({', '.join(over)})" if over else "")
+        lines.append(text)
+    return lines
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--size-mb", type=float, default=1024, help="size of each export in MiB (default 1024)")
+    parser.add_argument("--size-mb", type=float,
+                        help=f"size of each export in MiB (default 1024; {QUICK_SIZE_MB} with --quick)")
     parser.add_argument("--seed", type=int, default=1)
-    parser.add_argument("--runs", type=int, default=5, help="rounds of cat, wc -l and conversion (default 5)")
-    parser.add_argument("--kinds", default=",".join(k.name for k in KINDS),
-                        help="comma-separated subset of the kinds (default all: %(default)s)")
+    parser.add_argument("--runs", type=int,
+                        help=f"rounds of cat, wc -l and conversion (default 5; {QUICK_RUNS} with --quick)")
+    parser.add_argument("--shapes", "--kinds", dest="shapes",
+                        help="comma-separated subset of the shapes (default all: "
+                             f"{','.join(s.name for s in SHAPES)}; tsv-compact and tsv-spaced name the uniform ones)")
+    parser.add_argument("--quick", action="store_true",
+                        help=f"a smoke test: the shapes {','.join(s.name for s in SHAPES if s.quick)} (unless --shapes "
+                             f"names others) at {QUICK_SIZE_MB} MiB; the limits are printed but, at that size, not judged")
     parser.add_argument("--build", default="build/linux", help="build folder of the linux preset")
     parser.add_argument("--data", default="build/bench-data", help="cache folder of generated exports")
     parser.add_argument("--direct", action="store_true",
@@ -216,14 +332,22 @@ def main():
                              "--windows names another), for comparison only")
     parser.add_argument("--windows", metavar="EXE", help="the Windows vemox-convert to time under Wine (implies --wine)")
     args = parser.parse_args()
+    size_mb = args.size_mb or (QUICK_SIZE_MB if args.quick else 1024)
+    runs = args.runs or (QUICK_RUNS if args.quick else 5)
+    if runs < 1 or not size_mb > 0:
+        parser.error("--runs and --size-mb must be positive")
 
-    known = {k.name: k for k in KINDS}
-    wanted = args.kinds.split(",")
+    known = {s.name: s for s in SHAPES}
+    if args.shapes:
+        wanted = [ALIASES.get(name, name) for name in args.shapes.split(",")]
+    else:
+        wanted = [s.name for s in SHAPES if s.quick or not args.quick]
     unknown = [name for name in wanted if name not in known]
     if unknown:
-        parser.error(f"unknown kinds {','.join(unknown)} (known: {','.join(known)})")
+        parser.error(f"unknown shapes {','.join(unknown)} (known: {','.join(known)}, {','.join(ALIASES)})")
 
     generator = os.path.join(args.build, "bench", "vemox-bench-gen")
+    touch = os.path.join(args.build, "bench", "vemox-bench-touch")
     global MEASURE
     MEASURE = os.path.join(args.build, "bench", "vemox-bench-measure")
     if args.direct:
@@ -250,34 +374,52 @@ def main():
     load_before = os.getloadavg()[0]
     table = []
     verdicts = []
-    for kind in KINDS:
-        if kind.name not in wanted:
+    for shape in SHAPES:
+        if shape.name not in wanted:
             continue
-        path = cached_export(generator, args.data, kind, args.size_mb, args.seed)
+        path = cached_export(generator, args.data, shape, size_mb, args.seed)
         if args.rewrite:
             shutil.copyfile(path, path + ".partial")
             os.replace(path + ".partial", path)
-        print(f"measuring {path} ({args.runs} rounds{', with Wine' if wine else ''}) ...", flush=True)
-        size, rows, output = measure_file(path, converter, wine, args.runs, work)
-        print(f"  {output}")
-        verdicts.append(check_limits(kind, path, size, rows["convert"]))
-        table.append((kind.name, size, rows))
+        print(f"measuring {shape.name}: {path} ({runs} rounds{', with Wine' if wine else ''}) ...", flush=True)
+        size, rows, pairs, files, digest = measure_file(shape, path, converter, touch, wine, runs, work)
+        print(f"  {files} observation files, digest {digest}")
+        verdicts.append(judge(shape, path, size, rows, pairs, files))
+        table.append((shape.name, size, rows))
 
     print()
     # Other work on the machine takes the core that reads ahead: the figures hold for an idle machine.
     print(f"{os.cpu_count()} cores; load average {load_before:.1f} before, {os.getloadavg()[0]:.1f} after; "
-          f"{args.runs} rounds; medians; seed {args.seed}{'; exports written anew' if args.rewrite else ''}; "
+          f"{runs} rounds; medians; seed {args.seed}{'; exports written anew' if args.rewrite else ''}; "
           f"CPU time is user + system, per GB = per 10^9 bytes of input")
     print()
     print("| export | size | command | median time | CPU time per GB | CPU time | throughput | peak memory "
           "| time / `wc -l` |")
     print("|---|---:|---|---:|---:|---:|---:|---:|---:|")
-    for kind, size, rows in table:
+    for name, size, rows in table:
         for row in rows.values():
             per_gb = "-" if row["cpu_per_gb"] is None else f"{row['cpu_per_gb']:.3f} s"
             rate = "-" if row["mb_per_s"] is None else f"{row['mb_per_s']:.0f} MB/s"
-            print(f"| {kind} | {size / MIB:.0f} MiB | `{row['command']}` | {row['seconds']:.3f} s | {per_gb} | "
+            print(f"| {name} | {size / MIB:.0f} MiB | `{row['command']}` | {row['seconds']:.3f} s | {per_gb} | "
                   f"{row['cpu']:.3f} s | {rate} | {row['peak'] / MIB:.1f} MiB | {row['ratio']:.2f} |")
+
+    print()
+    print("Limits, judged on the median over the rounds of each round's pair ratio (the conversion's time over "
+          "the reference's, measured back to back):")
+    print()
+    print("| export | size | observation files | pair ratios (min - max) | median pair ratio | time limit "
+          "| CPU time / reference's | peak memory | memory limit | verdict |")
+    print("|---|---:|---:|---:|---:|---|---:|---:|---|---|")
+    for v in verdicts:
+        word = "ok" if v.ok else "OVER"
+        if v.shape.time_limit is None and v.memory_ok:
+            word = "reported"
+        if args.quick:
+            word += ", not judged"
+        print(f"| {v.shape.name} | {v.size / MIB:.0f} MiB | {v.files} | {min(v.pairs):.2f} - {max(v.pairs):.2f} | "
+              f"{v.ratio:.2f} x ({v.reference()}) | {v.limit_text()} | {v.cpu_ratio:.2f} | {v.peak / MIB:.1f} MiB | "
+              f"{v.memory_text} | "
+              f"{word} |")
 
     if wine:
         print()
@@ -287,11 +429,19 @@ def main():
         print()
         print("| export | Linux `vemox-convert` | under Wine | Wine start-up | Wine / Linux | without start-up |")
         print("|---|---:|---:|---:|---:|---:|")
-        for kind, size, rows in table:
+        for name, size, rows in table:
             linux, windows, start = rows["convert"]["seconds"], rows["wine convert"]["seconds"], rows["wine start-up"]["seconds"]
-            print(f"| {kind} | {linux:.3f} s | {windows:.3f} s | {start:.3f} s | {windows / linux:.2f} | "
+            print(f"| {name} | {linux:.3f} s | {windows:.3f} s | {start:.3f} s | {windows / linux:.2f} | "
                   f"{(windows - start) / linux:.2f} |")
-    return 0 if all(verdicts) else 1
+
+    print()
+    for line in headline(verdicts):
+        print(line)
+    if args.quick:
+        print(f"(--quick: {size_mb:g} MiB exports, too small for the ratios to tell the converter's speed; the limits "
+              "are not judged and the exit status only tells that every step ran)")
+        return 0
+    return 0 if all(v.ok for v in verdicts) else 1
 
 
 if __name__ == "__main__":

@@ -1,7 +1,7 @@
 #pragma once
-// One row per 300 Hz sample of one recording, in the columns that a list describes. Both export kinds
-// write their sample rows with it: the ".tsv" exports as their data rows, the ".vexo" export as its
-// "[Data]" rows.
+// One row per sample of one recording (300 Hz; glasses: 50 Hz, with rows of their motion sensors
+// after each), in the columns that a list describes. Both export kinds write their sample rows with it:
+// the ".tsv" exports as their data rows, the ".vexo" export as its "[Data]" rows.
 
 #include <array>
 #include <cstdint>
@@ -11,6 +11,7 @@
 #include "bench/generator/eye_movements.h"
 #include "bench/generator/random.h"
 #include "bench/generator/recordings.h"
+#include "bench/generator/scene.h"
 #include "bench/generator/text_sink.h"
 
 namespace benchgen {
@@ -28,7 +29,7 @@ enum class Kind : std::uint8_t {
     Media,        // the name of the picture on screen
     MediaId,      // its number
     MediaNumber,  // position or size of the picture: `center`
-    Timestamp,    // ms since the start of the recording
+    Timestamp,    // ms since the start of the recording (of the row: sensor rows come a little later)
     LocalTime,    // the time of day: of each sample, or of the start (`RowStyle`)
     TrackerTime,  // µs on the tracker's clock
     EventIndex,   // sparse: the running number of an event of `group`
@@ -42,11 +43,13 @@ enum class Kind : std::uint8_t {
     FixationY,
     SaccadeNumber,  // amplitude or direction during saccades: 0 to `spread`
     SampleIndex,
-    GazeX,  // gaze on the screen: pixels * perMillion / 10^6 + center, with `decimals`
+    GazeX,  // gaze on the screen: pixels * perMillion / 10^6 + center, with `decimals` (gaze rows only)
     GazeY,
     Measure,   // a reading of its own: center +- spread, with `decimals`
     Validity,  // 0 (found) or 4 (lost)
-    AoiHit,    // "1" or "0"; `group` is the AOI
+    AoiHit,    // "1" or "0", empty where the picture does not hold the AOI; `group` is the AOI
+    Sensor,    // the name of the row's sensor
+    Motion,    // center +- spread, with `decimals`, on rows of the sensor `group` (a RowSensor)
 };
 
 enum class Eye : std::uint8_t { None, Left, Right, Both };
@@ -62,7 +65,7 @@ struct Column {
     std::int32_t spread = 0;
     std::int32_t perMillion = 1000000;  // gaze columns: units of the column per pixel, times 10^6
     std::uint8_t decimals = 0;
-    std::uint8_t group = 0;
+    std::uint16_t group = 0;
     std::string_view text = {};
 };
 
@@ -73,19 +76,24 @@ struct RowStyle {
 
 class SampleRowWriter {
 public:
+    // Keeps references to `columns`, `plan` and `scene`, which must outlive it.
     SampleRowWriter(TextSink& out, const std::vector<Column>& columns, RowStyle style, std::uint64_t seed,
-                    std::uint32_t recordingIndex, const RecordingPlan& plan, std::uint32_t pace = kUsualPace);
+                    std::uint32_t recordingIndex, const RecordingPlan& plan, std::uint32_t pace = kUsualPace,
+                    const Scene& scene = UsualScene());
     void WriteRows();
 
 private:
     bool Found(Eye eye) const { return eye == Eye::None || m_eye.Segment().state != EyeState::Lost; }
-    void WriteRow();
+    // Milliseconds of `samples` samples at the scene's rate (at 300 Hz: 0, 3, 6, 10, 13, ...).
+    std::uint64_t Milliseconds(std::uint64_t samples) const { return samples * 1000 / m_scene.samplesPerSecond; }
+    void WriteRow(std::size_t rowOfSample);
 
     TextSink& m_out;
     const std::vector<Column>& m_columns;
     RowStyle m_style;
     std::uint32_t m_recordingIndex;
     const RecordingPlan& m_plan;
+    const Scene& m_scene;
     Random m_random;
     EyeMovements m_eye;
     MediaSchedule m_media;
@@ -100,11 +108,13 @@ private:
 inline std::uint64_t EyeSeed(std::uint64_t seed, std::uint32_t recording) { return SubSeed(seed, 3, recording); }
 inline std::uint64_t MediaSeed(std::uint64_t seed, std::uint32_t recording) { return SubSeed(seed, 4, recording); }
 inline std::uint64_t HitSeed(std::uint64_t seed, std::uint32_t recording, std::size_t aoi) {
-    return SubSeed(seed, 5, recording * 64ULL + aoi);
+    // The first 64 AOIs as when there were never more than 16; beyond, streams of their own.
+    return aoi < 64 ? SubSeed(seed, 5, recording * 64ULL + aoi) : SubSeed(seed, 7, recording * 65536ULL + aoi);
 }
 
-// Average bytes of one sample row, measured on a short recording of the same seed.
+// Average bytes of one sample's rows (one row but with sensor rows), measured on a short recording of
+// the same seed.
 std::uint64_t MeasureBytesPerRow(const std::vector<Column>& columns, RowStyle style, std::uint64_t seed,
-                                 std::uint32_t pace = kUsualPace);
+                                 std::uint32_t pace = kUsualPace, const Scene& scene = UsualScene());
 
 }  // namespace benchgen

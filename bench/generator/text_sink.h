@@ -31,7 +31,9 @@ public:
         m_buffer[m_used++] = c;
     }
     void Tab() { Char('\t'); }
-    void EndLine() { Text("\r\n"); }
+    void EndLine() { Text(m_lineEnd); }
+    // CR LF unless told otherwise; `lineEnd` must outlive the sink (a literal).
+    void SetLineEnd(std::string_view lineEnd) { m_lineEnd = lineEnd; }
 
     void Unsigned(std::uint64_t value);
     void Signed(std::int64_t value);
@@ -53,6 +55,7 @@ private:
     std::vector<char> m_buffer;
     std::size_t m_used = 0;
     std::uint64_t m_flushed = 0;
+    std::string_view m_lineEnd = "\r\n";
     bool m_failed = false;
 };
 

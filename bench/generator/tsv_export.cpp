@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <deque>
+#include <string>
 #include <vector>
 
 #include "bench/generator/recordings.h"
 #include "bench/generator/sample_rows.h"
+#include "bench/generator/scene.h"
 
 namespace benchgen {
 
@@ -121,21 +124,97 @@ const std::vector<Column>& BaseColumns() {
     return columns;
 }
 
-std::vector<Column> AllColumns() {
-    std::vector<Column> columns = BaseColumns();
-    for (std::size_t aoi = 0; aoi < kAoiNames.size(); ++aoi) {
-        columns.push_back({Kind::AoiHit, {}, {}, Eye::None, 0, 0, 1000000, 0, static_cast<std::uint8_t>(aoi)});
-    }
+// Only the columns the converter reads, in the order of the full exports.
+const std::vector<Column>& NarrowColumns() {
+    static const std::vector<Column> columns = {
+        {Kind::Recording, "RecordingName", "Recording name"},
+        {Kind::Date, "RecordingDate", "Recording date"},
+        {Kind::Project, "MarvoProjectName", "Project name"},
+        {Kind::Media, "MediaName", "Recording media name"},
+        {Kind::Timestamp, "RecordingTimestamp", "Recording timestamp"},
+        {Kind::LocalTime, "LocalTimeStamp", "Recording start time"},
+    };
     return columns;
 }
 
-void WriteHeader(TextSink& out, const std::vector<Column>& columns, TsvDialect dialect) {
+// A glasses export: gaze rows and motion-sensor rows in the same columns, each filling its own.
+const std::vector<Column>& SensorColumns() {
+    constexpr auto kGyro = static_cast<std::uint16_t>(RowSensor::Gyroscope);
+    constexpr auto kAccelerometer = static_cast<std::uint16_t>(RowSensor::Accelerometer);
+    static const std::vector<Column> columns = {
+        {Kind::Timestamp, "RecordingTimestamp", "Recording timestamp"},
+        {Kind::Project, "MarvoProjectName", "Project name"},
+        {Kind::Recording, "RecordingName", "Recording name"},
+        {Kind::Date, "RecordingDate", "Recording date"},
+        {Kind::LocalTime, "LocalTimeStamp", "Recording start time"},
+        {Kind::Media, "MediaName", "Recording media name"},
+        {Kind::Sensor, "Sensor", "Sensor"},
+        {Kind::GazeX, "GazePointX (MCSpx)", "Gaze point X", Eye::Both, 0},
+        {Kind::GazeY, "GazePointY (MCSpx)", "Gaze point Y", Eye::Both, 0},
+        {Kind::Motion, "GyroX", "Gyro X", Eye::None, 0, 2000, 1000000, 2, kGyro},
+        {Kind::Motion, "GyroY", "Gyro Y", Eye::None, 0, 2000, 1000000, 2, kGyro},
+        {Kind::Motion, "GyroZ", "Gyro Z", Eye::None, 0, 2000, 1000000, 2, kGyro},
+        {Kind::Motion, "AccelerometerX", "Accelerometer X", Eye::None, 0, 100, 1000000, 2, kAccelerometer},
+        {Kind::Motion, "AccelerometerY", "Accelerometer Y", Eye::None, -981, 60, 1000000, 2, kAccelerometer},
+        {Kind::Motion, "AccelerometerZ", "Accelerometer Z", Eye::None, 0, 100, 1000000, 2, kAccelerometer},
+    };
+    return columns;
+}
+
+// Columns that some exports have after their AOI-hit columns; more than these repeat them, numbered.
+const std::vector<Column>& AfterColumns() {
+    static const std::vector<Column> columns = {
+        {Kind::Fixed, "PresentedStimulusName", "Presented Stimulus name", Eye::None, 0, 0, 1000000, 0, 0,
+         "Shelf sequence"},
+        {Kind::Media, "PresentedMediaName", "Presented Media name"},
+        {Kind::MediaNumber, "PresentedMediaWidth", "Presented Media width", Eye::None, 1920},
+        {Kind::MediaNumber, "PresentedMediaHeight", "Presented Media height", Eye::None, 1080},
+        {Kind::MediaNumber, "ClientAreaPositionX (ADCSpx)", "Client area position X (DACSpx)", Eye::None, 0},
+        {Kind::MediaNumber, "ClientAreaPositionY (ADCSpx)", "Client area position Y (DACSpx)", Eye::None, 0},
+        {Kind::MediaNumber, "ViewportPosX", "Viewport position X", Eye::None, 0},
+        {Kind::MediaNumber, "ViewportPosY", "Viewport position Y", Eye::None, 0},
+        {Kind::MediaNumber, "ViewportWidth", "Viewport width", Eye::None, 1920},
+        {Kind::MediaNumber, "ViewportHeight", "Viewport height", Eye::None, 1080},
+        {Kind::FixationIndex, "EyeMovementTypeIndex", "Eye movement type index"},
+        {Kind::Empty, "Ungrouped", "Ungrouped"},
+    };
+    return columns;
+}
+
+// The columns of one shape, and the texts of the names made up for it.
+struct Layout {
+    std::vector<Column> columns;
+    std::deque<std::string> names;
+};
+
+Layout MakeLayout(const ExportOptions& options, const Scene& scene) {
+    Layout layout;
+    layout.columns = options.shape == TsvShape::Narrow   ? NarrowColumns()
+                     : options.shape == TsvShape::Sensor ? SensorColumns()
+                                                         : BaseColumns();
+    for (std::size_t aoi = 0; aoi < scene.aoiNames.size(); ++aoi) {
+        layout.columns.push_back({Kind::AoiHit, {}, {}, Eye::None, 0, 0, 1000000, 0, static_cast<std::uint16_t>(aoi)});
+    }
+    const std::vector<Column>& after = AfterColumns();
+    for (std::uint32_t i = 0; i < options.afterAoiColumns; ++i) {
+        Column column = after[i % after.size()];
+        if (i >= after.size()) {
+            const std::string number = " " + std::to_string(i / after.size() + 1);
+            column.id = layout.names.emplace_back(std::string(column.id) + number);
+            column.name = layout.names.emplace_back(std::string(column.name) + number);
+        }
+        layout.columns.push_back(column);
+    }
+    return layout;
+}
+
+void WriteHeader(TextSink& out, const std::vector<Column>& columns, const Scene& scene, TsvDialect dialect) {
     bool first = true;
     for (const Column& column : columns) {
         if (!first) out.Tab();
         first = false;
         if (column.kind == Kind::AoiHit) {
-            const std::string_view name = kAoiNames[column.group];
+            const std::string_view name = scene.aoiNames[column.group];
             if (dialect == TsvDialect::Compact) {
                 out.Text("AOI[");
                 out.Text(name);
@@ -155,20 +234,33 @@ void WriteHeader(TextSink& out, const std::vector<Column>& columns, TsvDialect d
 }  // namespace
 
 void WriteTsvExport(TextSink& out, const ExportOptions& options, TsvDialect dialect) {
-    const std::vector<Column> columns = AllColumns();
+    Scene scene = MediaScene(options.aois, options.shape == TsvShape::Sensor);
+    // Uniform: every picture holds every AOI, which with 16 AOIs is the usual scene exactly.
+    if (options.shape == TsvShape::Uniform) scene.aoisOnMedia = false;
+    const Layout layout = MakeLayout(options, scene);
+    out.SetLineEnd(options.lineEnd == LineEnd::Lf ? "\n" : "\r\n");
     // Spaced exports come from newer versions, which write numbers with the decimal comma and repeat the
     // start time of the recording on every row; compact exports carry each sample's time of day instead.
     const RowStyle style = dialect == TsvDialect::Compact ? RowStyle{'.', true} : RowStyle{',', false};
-    const std::uint64_t rowsEach = std::max<std::uint64_t>(
-        1,
-        options.targetBytes / MeasureBytesPerRow(columns, style, options.seed, options.eventPace) / options.recordings);
+    const std::uint64_t bytesPerSample =
+        MeasureBytesPerRow(layout.columns, style, options.seed, options.eventPace, scene);
+    std::uint32_t recordings = options.recordings;
+    std::uint64_t samplesEach = 0;
+    if (options.rowsPerRecording == 0) {
+        samplesEach = std::max<std::uint64_t>(1, options.targetBytes / bytesPerSample / recordings);
+    } else {
+        samplesEach = std::max<std::uint64_t>(1, options.rowsPerRecording / scene.rowsPerSample.size());
+        recordings = static_cast<std::uint32_t>(
+            std::clamp<std::uint64_t>(options.targetBytes / bytesPerSample / samplesEach, 1, UINT32_MAX));
+    }
 
     // Some exports of this dialect begin with a byte-order mark.
     if (dialect == TsvDialect::Spaced) out.Text("\xEF\xBB\xBF");
-    WriteHeader(out, columns, dialect);
-    const std::vector<RecordingPlan> plans = PlanRecordings(options.seed, options.recordings, rowsEach);
-    for (std::uint32_t i = 0; i < plans.size(); ++i)
-        SampleRowWriter(out, columns, style, options.seed, i, plans[i], options.eventPace).WriteRows();
+    WriteHeader(out, layout.columns, scene, dialect);
+    const std::vector<RecordingPlan> plans = PlanRecordings(options.seed, recordings, samplesEach);
+    for (std::uint32_t i = 0; i < plans.size(); ++i) {
+        SampleRowWriter(out, layout.columns, style, options.seed, i, plans[i], options.eventPace, scene).WriteRows();
+    }
 }
 
 }  // namespace benchgen
