@@ -121,10 +121,11 @@ def write_zip(folder, top, archive, epoch):
 
 
 def glibc_requirement(binary):
-    """The newest glibc symbol version that the program uses: the lowest libc6 it runs with."""
+    """The newest glibc symbol version that the program uses: the lowest libc6 it runs with. None for a
+    statically linked program, which has glibc inside and depends on no package."""
     symbols = subprocess.run(["objdump", "-T", binary], capture_output=True, text=True, check=True).stdout
     versions = {tuple(int(n) for n in v.split(".")) for v in re.findall(r"GLIBC_(\d+(?:\.\d+)+)", symbols)}
-    return ".".join(str(n) for n in max(versions))
+    return ".".join(str(n) for n in max(versions)) if versions else None
 
 
 def copyright_file(license_text):
@@ -171,12 +172,13 @@ def write_deb(linux_root, source, version, commit, archive, epoch, work):
         kilobytes += (os.path.getsize(path) + 1023) // 1024
         with open(path, "rb") as f:
             sums.append("%s  %s\n" % (hashlib.md5(f.read()).hexdigest(), relative))
+    glibc = glibc_requirement(program)
     control = (f"Package: {PACKAGE}\n"
                f"Version: {version}\n"
                f"Architecture: amd64\n"
                f"Maintainer: {MAINTAINER}\n"
                f"Installed-Size: {kilobytes}\n"
-               f"Depends: libc6 (>= {glibc_requirement(program)})\n"
+               + (f"Depends: libc6 (>= {glibc})\n" if glibc else "") +
                f"Section: science\n"
                f"Priority: optional\n"
                f"Description: {SUMMARY}\n{DESCRIPTION}\n")
