@@ -128,6 +128,20 @@ def glibc_requirement(binary):
     return ".".join(str(n) for n in max(versions)) if versions else None
 
 
+def built_using():
+    """The Debian source packages whose code a static program carries (glibc, and GCC's libstdc++ and
+    libgcc), as the Built-Using field names them: found from the libraries that g++ links."""
+    sources = set()
+    for library in ("libc.a", "libstdc++.a", "libgcc.a"):
+        path = subprocess.run(["g++", "-print-file-name=" + library], capture_output=True, text=True,
+                              check=True).stdout.strip()
+        owner = subprocess.run(["dpkg-query", "-S", os.path.realpath(path)], capture_output=True, text=True,
+                               check=True).stdout.split(":")[0]
+        sources.add(subprocess.run(["dpkg-query", "-W", "-f=${source:Package} (= ${source:Version})", owner],
+                                   capture_output=True, text=True, check=True).stdout)
+    return ", ".join(sorted(sources))
+
+
 def copyright_file(license_text):
     """The machine-readable copyright format that Debian expects in /usr/share/doc/PACKAGE/copyright."""
     notice = next(line for line in license_text.splitlines() if line.startswith("Copyright"))
@@ -178,7 +192,7 @@ def write_deb(linux_root, source, version, commit, archive, epoch, work):
                f"Architecture: amd64\n"
                f"Maintainer: {MAINTAINER}\n"
                f"Installed-Size: {kilobytes}\n"
-               + (f"Depends: libc6 (>= {glibc})\n" if glibc else "") +
+               + (f"Depends: libc6 (>= {glibc})\n" if glibc else f"Built-Using: {built_using()}\n") +
                f"Section: science\n"
                f"Priority: optional\n"
                f"Description: {SUMMARY}\n{DESCRIPTION}\n")
