@@ -38,6 +38,14 @@ DESCRIPTION = """\
  pass with little memory, names where and why a file could not be converted,
  and can report each file's outcome as a JSON record for scripts."""
 
+# lintian takes every position-independent program for a shared library, and a shared library that
+# names no library it needs (ELF NEEDED) for one linked without -lc. A static-PIE program has glibc
+# inside and needs no library by design: the check cannot apply to it.
+STATIC_PIE_OVERRIDES = f"""\
+# {PACKAGE} is a static-PIE program, not a shared library: it needs no other library by design.
+{PACKAGE}: shared-library-lacks-prerequisites [usr/bin/{PACKAGE}]
+""".encode()
+
 
 def gzip_bytes(data):
     """gzip -9n: no file name, no time stamp."""
@@ -175,6 +183,9 @@ def write_deb(linux_root, source, version, commit, archive, epoch, work):
         "usr/share/doc/" + PACKAGE + "/copyright": copyright_file(license_text),
         "usr/share/doc/" + PACKAGE + "/changelog.gz": changelog_file(version, commit, epoch),
     }
+    glibc = glibc_requirement(program)
+    if glibc is None:
+        files["usr/share/lintian/overrides/" + PACKAGE] = STATIC_PIE_OVERRIDES
     lay_out(files, root)
 
     sums = []
@@ -186,7 +197,6 @@ def write_deb(linux_root, source, version, commit, archive, epoch, work):
         kilobytes += (os.path.getsize(path) + 1023) // 1024
         with open(path, "rb") as f:
             sums.append("%s  %s\n" % (hashlib.md5(f.read()).hexdigest(), relative))
-    glibc = glibc_requirement(program)
     control = (f"Package: {PACKAGE}\n"
                f"Version: {version}\n"
                f"Architecture: amd64\n"
