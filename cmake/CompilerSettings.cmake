@@ -30,3 +30,5 @@ if(WIN32)
   # of the same sources differ.
   add_link_options(-Wl,--no-insert-timestamp)
 endif()
+
+include(Hardening)

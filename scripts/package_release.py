@@ -38,6 +38,14 @@ DESCRIPTION = """\
  pass with little memory, names where and why a file could not be converted,
  and can report each file's outcome as a JSON record for scripts."""
 
+# lintian takes every position-independent program for a shared library, and a shared library that
+# names no library it needs (ELF NEEDED) for one linked without -lc. A static-PIE program has glibc
+# inside and needs no library by design: the check cannot apply to it.
+STATIC_PIE_OVERRIDES = f"""\
+# {PACKAGE} is a static-PIE program, not a shared library: it needs no other library by design.
+{PACKAGE}: shared-library-lacks-prerequisites [usr/bin/{PACKAGE}]
+""".encode()
+
 
 def gzip_bytes(data):
     """gzip -9n: no file name, no time stamp."""
@@ -121,10 +129,25 @@ def write_zip(folder, top, archive, epoch):
 
 
 def glibc_requirement(binary):
-    """The newest glibc symbol version that the program uses: the lowest libc6 it runs with."""
+    """The newest glibc symbol version that the program uses: the lowest libc6 it runs with. None for a
+    statically linked program, which has glibc inside and depends on no package."""
     symbols = subprocess.run(["objdump", "-T", binary], capture_output=True, text=True, check=True).stdout
     versions = {tuple(int(n) for n in v.split(".")) for v in re.findall(r"GLIBC_(\d+(?:\.\d+)+)", symbols)}
-    return ".".join(str(n) for n in max(versions))
+    return ".".join(str(n) for n in max(versions)) if versions else None
+
+
+def built_using():
+    """The Debian source packages whose code a static program carries (glibc, and GCC's libstdc++ and
+    libgcc), as the Built-Using field names them: found from the libraries that g++ links."""
+    sources = set()
+    for library in ("libc.a", "libstdc++.a", "libgcc.a"):
+        path = subprocess.run(["g++", "-print-file-name=" + library], capture_output=True, text=True,
+                              check=True).stdout.strip()
+        owner = subprocess.run(["dpkg-query", "-S", os.path.realpath(path)], capture_output=True, text=True,
+                               check=True).stdout.split(":")[0]
+        sources.add(subprocess.run(["dpkg-query", "-W", "-f=${source:Package} (= ${source:Version})", owner],
+                                   capture_output=True, text=True, check=True).stdout)
+    return ", ".join(sorted(sources))
 
 
 def copyright_file(license_text):
@@ -160,6 +183,9 @@ def write_deb(linux_root, source, version, commit, archive, epoch, work):
         "usr/share/doc/" + PACKAGE + "/copyright": copyright_file(license_text),
         "usr/share/doc/" + PACKAGE + "/changelog.gz": changelog_file(version, commit, epoch),
     }
+    glibc = glibc_requirement(program)
+    if glibc is None:
+        files["usr/share/lintian/overrides/" + PACKAGE] = STATIC_PIE_OVERRIDES
     lay_out(files, root)
 
     sums = []
@@ -176,7 +202,7 @@ def write_deb(linux_root, source, version, commit, archive, epoch, work):
                f"Architecture: amd64\n"
                f"Maintainer: {MAINTAINER}\n"
                f"Installed-Size: {kilobytes}\n"
-               f"Depends: libc6 (>= {glibc_requirement(program)})\n"
+               + (f"Depends: libc6 (>= {glibc})\n" if glibc else f"Built-Using: {built_using()}\n") +
                f"Section: science\n"
                f"Priority: optional\n"
                f"Description: {SUMMARY}\n{DESCRIPTION}\n")

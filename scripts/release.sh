@@ -45,6 +45,8 @@ build_preset() {
 
 build_preset release-linux
 DESTDIR=${work}/linux cmake --install "${source}/build/release-linux" >/dev/null
+# Symbols and the compilers' notes (.comment) are of no use to the people who run it.
+strip --strip-all --remove-section=.comment "${work}/linux/usr/bin/vemox-convert"
 build_preset release-windows
 cmake --install "${source}/build/release-windows" --prefix "${work}/windows" >/dev/null
 
@@ -52,15 +54,40 @@ linux_program=${work}/linux/usr/bin/vemox-convert
 windows_programs=("${work}/windows/bin/vemox-convert.exe" "${work}/windows/bin/VemoxConverter.exe")
 
 echo "=== checks"
-# The Linux program runs on a plain Debian 12: C++ and GCC runtimes are linked in, glibc is all it needs.
-needed=$(objdump -p "${linux_program}" | awk '$1 == "NEEDED" { print $2 }' | sort | tr '\n' ' ')
-for library in ${needed}; do
-  case ${library} in
-    libc.so.6 | libm.so.6 | ld-linux-x86-64.so.2) ;;
-    *) echo "release: vemox-convert needs ${library}, which a plain Debian lacks" >&2; exit 1 ;;
-  esac
+# The Linux program is one static PIE file: it runs on any x86-64 Linux from kernel 3.2 on, whatever
+# its glibc, and still loads at a random address.
+description=$(file -b "${linux_program}")
+echo "vemox-convert: ${description}"
+if [[ ${description} != *"static-pie linked"* ]]; then
+  echo "release: vemox-convert is not linked as static PIE" >&2
+  exit 1
+fi
+needed=$(objdump -p "${linux_program}" | awk '$1 == "NEEDED" { print $2 }' | tr '\n' ' ')
+if [[ -n ${needed} ]]; then
+  echo "release: vemox-convert needs ${needed}; it should need no shared library" >&2
+  exit 1
+fi
+if objdump -T "${linux_program}" | grep -q -E '^[0-9a-f]{16} '; then
+  echo "release: vemox-convert has dynamic symbols; a static program has none" >&2
+  exit 1
+fi
+# The hardening that lintian checks only in dynamically linked programs, checked here for this one:
+# a read-only GOT bound at start-up (RELRO, BIND_NOW), position independence, and, in the code of our
+# own libraries, the checked calls of _FORTIFY_SOURCE and the stack canary.
+headers=$(readelf -lW -dW "${linux_program}")
+for wanted in GNU_RELRO 'Flags: NOW PIE'; do
+  if ! grep -q -F "${wanted}" <<<"${headers}"; then
+    echo "release: vemox-convert lacks ${wanted}" >&2
+    exit 1
+  fi
 done
-echo "vemox-convert needs: ${needed}"
+calls=$(find "${source}/build/release-linux" -name '*.a' -exec nm -u {} + | awk '{ print $2 }')
+for wanted in '__[a-z0-9_]*_chk' __stack_chk_fail; do
+  if ! grep -q -x "${wanted}" <<<"${calls}"; then
+    echo "release: no call of ${wanted} in the code: built without the hardening flags?" >&2
+    exit 1
+  fi
+done
 # No folder of this build in any program (it would differ from run to run).
 for program in "${linux_program}" "${windows_programs[@]}"; do
   if grep -a -q -F "${work}" "${program}"; then
@@ -92,5 +119,17 @@ python3 "${source}/scripts/package_release.py" --version "${version}" --epoch "$
 cd "${repository}/dist"
 sha256sum -- *.zip *.tar.gz *.deb >SHA256SUMS
 sha256sum -c --quiet SHA256SUMS
+
+echo "=== lintian"
+# Every tag is shown; a hardening tag fails the release.
+deb=$(ls -- *.deb)
+tags=$(lintian --fail-on none --display-level '>=pedantic' --tag-display-limit 0 "${deb}" 2>/dev/null)
+echo "${tags:-no tags}"
+if grep -q -E '^[EWIPX]: [^ ]+: hardening-' <<<"${tags}"; then
+  echo "release: lintian finds ${deb} not hardened" >&2
+  exit 1
+fi
+
+echo "=== dist"
 ls -l
 cat SHA256SUMS

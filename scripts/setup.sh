@@ -10,6 +10,7 @@ packages=(
   g++-mingw-w64-x86-64 wine wine64
   xvfb xdotool x11-utils x11-apps imagemagick
   groff-base clang-format clang-tidy git
+  file lintian
 )
 
 missing=()

@@ -88,20 +88,20 @@ class EndToEnd(unittest.TestCase):
                                    capture_output=True, timeout=300)
         return Result(completed)
 
-    def outputs(self):
-        return sorted(os.listdir(os.path.join(self.work, "out")))
+    def outputs(self, folder="out"):
+        return sorted(os.listdir(os.path.join(self.work, folder)))
 
-    def read_output(self, name):
-        with open(os.path.join(self.work, "out", name), "rb") as f:
+    def read_output(self, name, folder="out"):
+        with open(os.path.join(self.work, folder, name), "rb") as f:
             return f.read()
 
-    def assert_good_outputs(self):
+    def assert_good_outputs(self, folder="out"):
         expected_folder = os.path.join(ARGS.examples, "expected")
         expected = sorted(os.listdir(expected_folder))
-        self.assertEqual(self.outputs(), expected)
+        self.assertEqual(self.outputs(folder), expected)
         for name in expected:
             with open(os.path.join(expected_folder, name), "rb") as f:
-                self.assertEqual(self.read_output(name), f.read(), name)
+                self.assertEqual(self.read_output(name, folder), f.read(), name)
 
     def test_good_batch_writes_the_expected_files_byte_for_byte(self):
         result = self.run_cli("-o", "out", *["in/" + name for name in GOOD])
@@ -109,6 +109,37 @@ class EndToEnd(unittest.TestCase):
         self.assertEqual(result.err, "Conversion is ready\n")
         self.assertEqual(result.out, "")
         self.assert_good_outputs()
+
+    def test_exports_and_destination_deeper_than_260_characters(self):
+        # Windows once limited a path to 260 characters (MAX_PATH); a study's tree easily goes deeper.
+        # Folders of 60-character names, five deep, put both the exports and the destination past it,
+        # named relative to the current folder and in full.
+        deep = os.path.join(*[("%d-study session recordings of the participants, " % depth * 2)[:60]
+                              for depth in range(1, 6)])
+        source_folder = os.path.join(deep, "exports from the eye tracker, every session of the study")
+        shutil.copytree(os.path.join(self.work, "in"), os.path.join(self.work, source_folder))
+        for form in ("relative", "absolute"):
+            destination = os.path.join(deep, "observation files, %s destination, as the study's plan says" % form)
+            os.mkdir(os.path.join(self.work, destination))
+            sources = [os.path.join(source_folder, name) for name in GOOD]
+            named_destination = destination
+            if form == "absolute":
+                sources = [self.program_path(os.path.join(self.work, path)) for path in sources]
+                named_destination = self.program_path(os.path.join(self.work, destination))
+            self.assertGreater(min(len(path) for path in sources + [named_destination]), 260)
+
+            result = self.run_cli("--json", "-o", named_destination, *sources)
+            self.assertEqual(result.status, 0, result.err)
+            self.assertEqual(result.err, "Conversion is ready\n", form)
+            records = result.records()
+            self.assertEqual([record["source"] for record in records], sources)
+            self.assertEqual({os.path.dirname(portable(path)) for record in records for path in record["outputs"]},
+                             {portable(named_destination)})
+            self.assert_good_outputs(destination)
+
+    def program_path(self, path):
+        """A full path as the program takes it: under Wine, on the drive that maps the root folder."""
+        return "Z:" + path.replace("/", "\\") if ARGS.emulator else path
 
     def test_continue_goes_on_after_a_file_that_fails_with_code_3(self):
         result = self.run_cli("--on-error", "continue", "-o", "out", "in/" + GOOD[0], "in/" + MISSING_TIMESTAMP,
