@@ -20,7 +20,10 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/vemox_convert-config-vers
 install(FILES ${PROJECT_BINARY_DIR}/vemox_convert-config.cmake ${PROJECT_BINARY_DIR}/vemox_convert-config-version.cmake
         DESTINATION ${VEMOX_CMAKE_PACKAGE_DIR} COMPONENT development)
 
-# pkg-config takes its paths from the prefix the package is installed under.
+# pkg-config takes its paths from where the file is installed (the prefix may move: a package, a
+# temporary prefix), reaching the prefix from its own folder.
+file(RELATIVE_PATH VEMOX_PC_TO_PREFIX /${CMAKE_INSTALL_LIBDIR}/pkgconfig /)
+string(REGEX REPLACE "/$" "" VEMOX_PC_TO_PREFIX "${VEMOX_PC_TO_PREFIX}")
 configure_file(${CMAKE_CURRENT_LIST_DIR}/package/vemox-convert.pc.in ${PROJECT_BINARY_DIR}/vemox-convert.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/vemox-convert.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig
         COMPONENT development)

@@ -29,6 +29,7 @@ import time
 import zipfile
 
 PACKAGE = "vemox-convert"
+DEV_PACKAGE = PACKAGE + "-dev"
 MAINTAINER = "The vemox-convert authors <vemox-convert@users.noreply.example.org>"
 SUMMARY = "converts eye-tracking exports into observation files"
 DESCRIPTION = """\
@@ -37,6 +38,11 @@ DESCRIPTION = """\
  that behaviour-coding software imports. It reads exports of several GB in one
  pass with little memory, names where and why a file could not be converted,
  and can report each file's outcome as a JSON record for scripts."""
+DEV_DESCRIPTION = """\
+ The conversion engine of vemox-convert as a C++20 static library: the
+ headers (#include <vemox/engine.h>), libvemox_engine.a, a CMake package
+ (find_package(vemox_convert) gives vemox::engine) and a pkg-config file
+ (vemox-convert)."""
 
 # lintian takes every position-independent program for a shared library, and a shared library that
 # names no library it needs (ELF NEEDED) for one linked without -lc. A static-PIE program has glibc
@@ -150,6 +156,34 @@ def built_using():
     return ", ".join(sorted(sources))
 
 
+# Where the repository's README turns from the people who use the converter to developers.
+USER_README_END = "<!-- Everything above is for the people who use the converter"
+README_IMAGE = "docs/dialog.png"
+
+
+def user_readme(source):
+    """The README that the packages carry: the user sections of the repository's README and its license,
+    the screenshot beside it, and no link that leads nowhere in the package (a link to a developer
+    section or a file the package lacks keeps only its text)."""
+    with open(os.path.join(source, "README.md"), encoding="utf-8") as f:
+        text = f.read()
+    user = text[:text.index(USER_README_END)].rstrip("\n") + "\n"
+    user += "\n" + text[text.index("\n## License"):].strip("\n") + "\n"
+    # The contents line of the developer sections, to the end of its paragraph.
+    user = re.sub(r"\nFor developers:.*?(?=\n\n)", "", user, flags=re.S)
+    user = user.replace("](" + README_IMAGE + ")", "](" + os.path.basename(README_IMAGE) + ")")
+    anchors = {re.sub(r"[^a-z0-9 -]", "", line.lstrip("#").strip().lower()).replace(" ", "-")
+               for line in user.split("\n") if line.startswith("#")}
+    shipped = {os.path.basename(README_IMAGE), "LICENSE"}
+
+    def keep_or_unlink(match):
+        label, target = match.group(1), match.group(2)
+        reaches = target[1:] in anchors if target.startswith("#") else target in shipped or "://" in target
+        return match.group(0) if reaches else label
+
+    return re.sub(r"(?<!!)\[([^\]]*)\]\(([^)]*)\)", keep_or_unlink, user).encode()
+
+
 def copyright_file(license_text):
     """The machine-readable copyright format that Debian expects in /usr/share/doc/PACKAGE/copyright."""
     notice = next(line for line in license_text.splitlines() if line.startswith("Copyright"))
@@ -162,12 +196,66 @@ def copyright_file(license_text):
             "License: Expat\n" + "\n".join(lines) + "\n").encode()
 
 
-def changelog_file(version, commit, epoch):
+def changelog_file(version, commit, epoch, package):
     """The one entry of a package made outside a Debian archive: which commit it was built from, when."""
     date = time.strftime("%a, %d %b %Y %H:%M:%S +0000", time.gmtime(epoch))
-    return gzip_bytes((f"{PACKAGE} ({version}) unstable; urgency=medium\n\n"
+    return gzip_bytes((f"{package} ({version}) unstable; urgency=medium\n\n"
                        f"  * Release {version}, built from commit {commit}.\n\n"
                        f" -- {MAINTAINER}  {date}\n").encode())
+
+
+def doc_folder(package):
+    return "usr/share/doc/" + package + "/"
+
+
+def build_deb(root, control_fields, archive, epoch):
+    """Writes the control and md5sums files for the tree at `root`, then the package."""
+    sums = []
+    kilobytes = 0
+    for relative, path in tree_entries(root):
+        if os.path.isdir(path):
+            kilobytes += 1
+            continue
+        kilobytes += (os.path.getsize(path) + 1023) // 1024
+        with open(path, "rb") as f:
+            sums.append("%s  %s\n" % (hashlib.md5(f.read()).hexdigest(), relative))
+    control = control_fields.replace("Installed-Size: ?", f"Installed-Size: {kilobytes}")
+    lay_out({"DEBIAN/control": control.encode(), "DEBIAN/md5sums": "".join(sums).encode()}, root)
+    for _, path in tree_entries(root) + [("", root)]:
+        os.utime(path, (epoch, epoch), follow_symlinks=False)
+    subprocess.run(["dpkg-deb", "--root-owner-group", "-Zxz", "--build", root, archive], check=True,
+                   stdout=subprocess.DEVNULL, env=dict(os.environ, SOURCE_DATE_EPOCH=str(epoch)))
+
+
+def write_dev_deb(linux_root, source, version, commit, archive, epoch, work):
+    """The engine for programmers: headers, the static library, the CMake package and the pkg-config
+    file, as `cmake --install` laid them out under /usr. A package of its own, as Debian keeps
+    development files apart: whoever only converts exports needs none of them."""
+    root = os.path.join(work, "deb-dev")
+    usr = os.path.join(linux_root, "usr")
+    files = {}
+    for relative, path in tree_entries(usr):
+        if os.path.isfile(path) and (relative.startswith("include/vemox/") or
+                                     re.match(r"lib/(.*/)?(libvemox_engine\.a|cmake/vemox_convert/|pkgconfig/)",
+                                              relative)):
+            files["usr/" + relative] = path
+    if not any(name.endswith("/engine.h") for name in files) or not any(name.endswith(".a") for name in files):
+        raise SystemExit("package_release: the install lacks the engine's headers or library")
+    with open(os.path.join(source, "LICENSE"), encoding="utf-8") as f:
+        license_text = f.read()
+    files[doc_folder(DEV_PACKAGE) + "copyright"] = copyright_file(license_text)
+    files[doc_folder(DEV_PACKAGE) + "changelog.gz"] = changelog_file(version, commit, epoch, DEV_PACKAGE)
+    lay_out(files, root)
+    build_deb(root, f"Package: {DEV_PACKAGE}\n"
+                    f"Source: {PACKAGE}\n"
+                    f"Version: {version}\n"
+                    f"Architecture: amd64\n"
+                    f"Maintainer: {MAINTAINER}\n"
+                    f"Installed-Size: ?\n"
+                    f"Recommends: g++ (>= 4:12), cmake (>= 3.25), pkgconf\n"
+                    f"Section: libdevel\n"
+                    f"Priority: optional\n"
+                    f"Description: {SUMMARY} (C++ library)\n{DEV_DESCRIPTION}\n", archive, epoch)
 
 
 def write_deb(linux_root, source, version, commit, archive, epoch, work):
@@ -180,37 +268,25 @@ def write_deb(linux_root, source, version, commit, archive, epoch, work):
     files = {
         "usr/bin/" + PACKAGE: program,
         "usr/share/man/man1/" + PACKAGE + ".1.gz": manual,
-        "usr/share/doc/" + PACKAGE + "/copyright": copyright_file(license_text),
-        "usr/share/doc/" + PACKAGE + "/changelog.gz": changelog_file(version, commit, epoch),
+        doc_folder(PACKAGE) + "copyright": copyright_file(license_text),
+        doc_folder(PACKAGE) + "changelog.gz": changelog_file(version, commit, epoch, PACKAGE),
+        doc_folder(PACKAGE) + "README.md": user_readme(source),
+        doc_folder(PACKAGE) + os.path.basename(README_IMAGE): os.path.join(source, README_IMAGE),
     }
     glibc = glibc_requirement(program)
     if glibc is None:
         files["usr/share/lintian/overrides/" + PACKAGE] = STATIC_PIE_OVERRIDES
     lay_out(files, root)
 
-    sums = []
-    kilobytes = 0
-    for relative, path in tree_entries(root):
-        if os.path.isdir(path):
-            kilobytes += 1
-            continue
-        kilobytes += (os.path.getsize(path) + 1023) // 1024
-        with open(path, "rb") as f:
-            sums.append("%s  %s\n" % (hashlib.md5(f.read()).hexdigest(), relative))
-    control = (f"Package: {PACKAGE}\n"
-               f"Version: {version}\n"
-               f"Architecture: amd64\n"
-               f"Maintainer: {MAINTAINER}\n"
-               f"Installed-Size: {kilobytes}\n"
-               + (f"Depends: libc6 (>= {glibc})\n" if glibc else f"Built-Using: {built_using()}\n") +
-               f"Section: science\n"
-               f"Priority: optional\n"
-               f"Description: {SUMMARY}\n{DESCRIPTION}\n")
-    lay_out({"DEBIAN/control": control.encode(), "DEBIAN/md5sums": "".join(sums).encode()}, root)
-    for _, path in tree_entries(root) + [("", root)]:
-        os.utime(path, (epoch, epoch), follow_symlinks=False)
-    subprocess.run(["dpkg-deb", "--root-owner-group", "-Zxz", "--build", root, archive], check=True,
-                   stdout=subprocess.DEVNULL, env=dict(os.environ, SOURCE_DATE_EPOCH=str(epoch)))
+    build_deb(root, f"Package: {PACKAGE}\n"
+                    f"Version: {version}\n"
+                    f"Architecture: amd64\n"
+                    f"Maintainer: {MAINTAINER}\n"
+                    f"Installed-Size: ?\n"
+                    + (f"Depends: libc6 (>= {glibc})\n" if glibc else f"Built-Using: {built_using()}\n") +
+                    f"Section: science\n"
+                    f"Priority: optional\n"
+                    f"Description: {SUMMARY}\n{DESCRIPTION}\n", archive, epoch)
 
 
 def main():
@@ -229,23 +305,27 @@ def main():
     def doc(name):
         return os.path.join(args.source, name)
 
+    readme = user_readme(args.source)
     with tempfile.TemporaryDirectory(prefix="vemox-package-") as work:
         top = f"{PACKAGE}-{args.version}-windows-x64"
         folder = os.path.join(work, top)
         lay_out({"VemoxConverter.exe": os.path.join(args.windows_bin, "VemoxConverter.exe"),
                  PACKAGE + ".exe": os.path.join(args.windows_bin, PACKAGE + ".exe"),
-                 "README.md": doc("README.md"), "LICENSE": doc("LICENSE"), "examples": doc("examples")}, folder)
+                 "README.md": readme, "dialog.png": doc(README_IMAGE), "LICENSE": doc("LICENSE"),
+                 "examples": doc("examples")}, folder)
         write_zip(folder, top, os.path.join(args.out, top + ".zip"), args.epoch)
 
         top = f"{PACKAGE}-{args.version}-linux-x86_64"
         folder = os.path.join(work, top)
         lay_out({PACKAGE: os.path.join(args.linux_root, "usr", "bin", PACKAGE),
                  PACKAGE + ".1": os.path.join(args.linux_root, "usr", "share", "man", "man1", PACKAGE + ".1"),
-                 "README.md": doc("README.md"), "LICENSE": doc("LICENSE")}, folder)
+                 "README.md": readme, "dialog.png": doc(README_IMAGE), "LICENSE": doc("LICENSE")}, folder)
         write_tar_gz(folder, top, os.path.join(args.out, top + ".tar.gz"), args.epoch)
 
         write_deb(args.linux_root, args.source, args.version, args.commit,
                   os.path.join(args.out, f"{PACKAGE}_{args.version}_amd64.deb"), args.epoch, work)
+        write_dev_deb(args.linux_root, args.source, args.version, args.commit,
+                      os.path.join(args.out, f"{DEV_PACKAGE}_{args.version}_amd64.deb"), args.epoch, work)
 
 
 if __name__ == "__main__":

@@ -3,7 +3,8 @@
 #
 #   vemox-convert-<version>-windows-x64.zip      VemoxConverter.exe, vemox-convert.exe, README, LICENSE, examples/
 #   vemox-convert-<version>-linux-x86_64.tar.gz  vemox-convert, its manual page, README, LICENSE
-#   vemox-convert_<version>_amd64.deb            /usr/bin/vemox-convert and its manual page
+#   vemox-convert_<version>_amd64.deb            /usr/bin/vemox-convert, its manual page and README
+#   vemox-convert-dev_<version>_amd64.deb        the engine library: headers, archive, CMake and pkg-config files
 #   SHA256SUMS                                   (cd dist && sha256sum -c SHA256SUMS)
 #
 # The build starts from an export of the commit in a temporary folder, never from the working tree or
@@ -122,13 +123,15 @@ sha256sum -c --quiet SHA256SUMS
 
 echo "=== lintian"
 # Every tag is shown; a hardening tag fails the release.
-deb=$(ls -- *.deb)
-tags=$(lintian --fail-on none --display-level '>=pedantic' --tag-display-limit 0 "${deb}" 2>/dev/null)
-echo "${tags:-no tags}"
-if grep -q -E '^[EWIPX]: [^ ]+: hardening-' <<<"${tags}"; then
-  echo "release: lintian finds ${deb} not hardened" >&2
-  exit 1
-fi
+for deb in *.deb; do
+  echo "--- ${deb}"
+  tags=$(lintian --fail-on none --display-level '>=pedantic' --tag-display-limit 0 "${deb}" 2>/dev/null)
+  echo "${tags:-no tags}"
+  if grep -q -E '^[EWIPX]: [^ ]+: hardening-' <<<"${tags}"; then
+    echo "release: lintian finds ${deb} not hardened" >&2
+    exit 1
+  fi
+done
 
 echo "=== dist"
 ls -l

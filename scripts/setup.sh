@@ -10,7 +10,7 @@ packages=(
   g++-mingw-w64-x86-64 wine wine64
   xvfb xdotool x11-utils x11-apps imagemagick
   groff-base clang-format clang-tidy git
-  file lintian
+  file lintian pkgconf
 )
 
 missing=()
@@ -25,6 +25,6 @@ if ((${#missing[@]} > 0)); then
   sudo_cmd=()
   if [[ $(id -u) -ne 0 ]]; then sudo_cmd=(sudo); fi
   export DEBIAN_FRONTEND=noninteractive
-  "${sudo_cmd[@]}" apt-get update -q
-  "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+  "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=600 update -q
+  "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y -q --no-install-recommends "${missing[@]}"
 fi

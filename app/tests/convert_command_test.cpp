@@ -120,48 +120,6 @@ TEST_F(DialogConvertCommandTest, ShowsProgressInReadyLabelsPlaceThenReadyLabel) 
     EXPECT_TRUE(dialog.shown.empty());
 }
 
-TEST_F(DialogConvertCommandTest, BatchStoppedByNoLeavesLabelHidden) {
-    Select({"C:\\in\\bad.tsv", "C:\\in\\b.tsv"});
-    dialog.answers = {false};
-
-    EXPECT_EQ(command.Run(sourcePaths), ConvertCommandOutcome::Stopped);
-
-    EXPECT_EQ(dialog.shown, (std::vector<std::string>{"ask: The file C:\\in\\bad.tsv was not converted. The file does "
-                                                      "not contain a valid header. Continue converting files?"}));
-    EXPECT_EQ(dialog.labelAtLastQuestion, "Converting file 1 of 2: 100%");
-    EXPECT_EQ(during.size(), 2u);  // b.tsv was not touched
-    EXPECT_EQ(dialog.Label(), "(hidden)");
-    EXPECT_EQ(dialog.Text(IDC_CONVERSION_READY), "Conversion is ready");
-    EXPECT_TRUE(dialog.inputEnabled);
-}
-
-TEST_F(DialogConvertCommandTest, FailedFileSkippedWithYesStillEndsReady) {
-    Select({"C:\\in\\a.tsv", "C:\\in\\bad.vexo"});
-    dialog.answers = {true};
-
-    EXPECT_EQ(command.Run(sourcePaths), ConvertCommandOutcome::Completed);
-
-    EXPECT_EQ(dialog.labelAtLastQuestion, "Converting file 2 of 2: 100%");
-    EXPECT_EQ(dialog.Label(), "Conversion is ready");
-}
-
-TEST_F(DialogConvertCommandTest, MissingSourceOrDestinationConvertsNothing) {
-    dialog.visible[IDC_CONVERSION_READY] = true;  // from an earlier batch
-    EXPECT_EQ(command.Run(sourcePaths), ConvertCommandOutcome::NoSource);
-    EXPECT_EQ(dialog.Label(), "(hidden)");
-
-    Select({"C:\\in\\a.tsv"});
-    dialog.fields[IDC_DESTINATION_FOLDER].clear();
-    EXPECT_EQ(command.Run(sourcePaths), ConvertCommandOutcome::NoDestination);
-
-    EXPECT_EQ(dialog.shown, (std::vector<std::string>{"info: Please select a file to convert.",
-                                                      "info: Please select a folder to save converted files."}));
-    EXPECT_TRUE(during.empty());
-    EXPECT_EQ(dialog.Label(), "(hidden)");
-    EXPECT_TRUE(dialog.inputEnabled);
-    EXPECT_EQ(dialog.waitCursorDepth, 0);
-}
-
 TEST_F(DialogConvertCommandTest, CancelEndsTheBatchQuietlyAndTheNextBatchRuns) {
     Select({"C:\\in\\a.tsv", "C:\\in\\b.tsv"});
     CancelAtPump(2);
@@ -239,6 +197,8 @@ struct CommandCase {
     ConvertCommandOutcome outcome;
     std::vector<std::string> shown;
     std::vector<std::string> converted;
+    // The label while the question is up: the converter of the file asked about is done with it.
+    const char* labelAtQuestion = "";
 };
 void PrintTo(const CommandCase& c, std::ostream* os) { *os << c.name; }
 
@@ -300,7 +260,8 @@ const CommandCase kCommandCases[] = {
      {true},
      ConvertCommandOutcome::Completed,
      {kAskC},
-     {"a.tsv", "c.tsv"}},
+     {"a.tsv", "c.tsv"},
+     "Converting file 2 of 2: 100%"},
     {"FailureAnsweredNo",
      "a.tsv",
      {"c.tsv", "a.tsv"},
@@ -309,7 +270,8 @@ const CommandCase kCommandCases[] = {
      {false},
      ConvertCommandOutcome::Stopped,
      {kAskC},
-     {"c.tsv"}},
+     {"c.tsv"},
+     "Converting file 1 of 2: 100%"},
     {"StoppingCode",
      "a.tsv",
      {"a.tsv"},
@@ -370,7 +332,11 @@ TEST_P(ConvertCommandCaseTest, ChecksRunsAndShowsTheReadyLabel) {
     EXPECT_EQ(outcome, c.outcome);
     EXPECT_EQ(dialog.shown, c.shown);
     EXPECT_EQ(converted, c.converted);
+    EXPECT_EQ(dialog.labelAtLastQuestion, c.labelAtQuestion);
+    // The label's text is the ready text, shown or hidden; the window takes input again.
     EXPECT_EQ(dialog.visible[IDC_CONVERSION_READY], completed);
+    EXPECT_EQ(dialog.Text(IDC_CONVERSION_READY), "Conversion is ready");
+    EXPECT_TRUE(dialog.inputEnabled);
     EXPECT_EQ(dialog.waitCursorBegins, 1);
     EXPECT_EQ(dialog.waitCursorDepth, 0);
     // Every conversion runs under the wait cursor, with its progress in the ready label's place.

@@ -133,53 +133,56 @@ TEST_F(FrontEnd, GoodBatchIsSilentButForTheReadyLine) {
     EXPECT_EQ(err.str(), "");
 }
 
-TEST_F(FrontEnd, ContinueGoesOnAfterAnAskedFailure) {
+// --on-error for a failure that the dialog asks about, and its default: what is asked, answered and run.
+struct OnErrorCase {
+    const char* what;
+    std::vector<std::string> mode;  // the options before the files
+    bool inputIsTerminal;
+    std::string typed;
+    int exitCode;
+    std::size_t converted;
+    std::string afterQuestion;  // standard error after the question and its detail line
+};
+void PrintTo(const OnErrorCase& c, std::ostream* os) { *os << c.what; }
+
+class OnErrorTest : public FrontEnd, public ::testing::WithParamInterface<OnErrorCase> {};
+
+TEST_P(OnErrorTest, AnswersTheQuestionAsTheModeSays) {
+    const OnErrorCase& c = GetParam();
     SecondOfThreeFailsWithCode3();
-    EXPECT_EQ(Run({"--on-error", "continue", "a.tsv", "b.tsv", "c.tsv"}), kExitCompleted);
-    EXPECT_THAT(converters.calls, ElementsAre("a.tsv", "b.tsv", "c.tsv"));
-    EXPECT_EQ(err.str(), std::string(kCode3Question) + "Continue? yes (--on-error continue)\nConversion is ready\n");
+    inputIsTerminal = c.inputIsTerminal;
+    std::vector<std::string> arguments = c.mode;
+    arguments.insert(arguments.end(), {"a.tsv", "b.tsv", "c.tsv"});
+    EXPECT_EQ(Run(arguments, c.typed), c.exitCode);
+    EXPECT_EQ(converters.calls.size(), c.converted);
+    // Standard error is no terminal here, so a typed answer is repeated after the prompt.
+    EXPECT_EQ(err.str(), std::string(kCode3Question) + c.afterQuestion);
 }
 
-TEST_F(FrontEnd, StopEndsTheBatchAtAnAskedFailure) {
-    SecondOfThreeFailsWithCode3();
-    EXPECT_EQ(Run({"--on-error", "stop", "a.tsv", "b.tsv", "c.tsv"}), kExitStopped);
-    EXPECT_THAT(converters.calls, ElementsAre("a.tsv", "b.tsv"));
-    EXPECT_EQ(err.str(), std::string(kCode3Question) + "Continue? no (--on-error stop)\n");
-}
-
-TEST_F(FrontEnd, AskReadsTheAnswerAndOnlyYesGoesOn) {
-    struct Case {
-        std::string typed;
-        int exitCode;
-        std::size_t converted;
-    };
-    const Case cases[] = {{"y\n", kExitCompleted, 3}, {"YES\n", kExitCompleted, 3}, {"n\n", kExitStopped, 2},
-                          {"\n", kExitStopped, 2},    {"", kExitStopped, 2},        {"yep\n", kExitStopped, 2}};
-    for (const Case& c : cases) {
-        converters.calls.clear();
-        err.str("");
-        SecondOfThreeFailsWithCode3();
-        EXPECT_EQ(Run({"--on-error", "ask", "a.tsv", "b.tsv", "c.tsv"}, c.typed), c.exitCode) << c.typed;
-        EXPECT_EQ(converters.calls.size(), c.converted) << c.typed;
-        // Standard error is no terminal here, so the answer is repeated after the prompt.
-        const std::string echoed = c.typed.empty() ? "\n" : c.typed;
-        EXPECT_THAT(err.str(), HasSubstr(std::string(kCode3Question) + "Continue? [y/n] " + echoed)) << c.typed;
-    }
-}
-
-TEST_F(FrontEnd, DefaultModeAsksOnlyWhenInputIsATerminal) {
-    SecondOfThreeFailsWithCode3();
-    inputIsTerminal = true;
-    EXPECT_EQ(Run({"a.tsv", "b.tsv", "c.tsv"}, "y\n"), kExitCompleted);
-    EXPECT_THAT(err.str(), HasSubstr("Continue? [y/n] "));
-
-    converters.calls.clear();
-    err.str("");
-    inputIsTerminal = false;
-    EXPECT_EQ(Run({"a.tsv", "b.tsv", "c.tsv"}, "y\n"), kExitStopped);
-    EXPECT_THAT(converters.calls, ElementsAre("a.tsv", "b.tsv"));
-    EXPECT_THAT(err.str(), HasSubstr("Continue? no (--on-error stop)"));
-}
+const std::vector<std::string> kAsk = {"--on-error", "ask"};
+INSTANTIATE_TEST_SUITE_P(
+    Modes, OnErrorTest,
+    ::testing::Values(
+        OnErrorCase{"Continue",
+                    {"--on-error", "continue"},
+                    false,
+                    "",
+                    kExitCompleted,
+                    3,
+                    "Continue? yes (--on-error continue)\nConversion is ready\n"},
+        OnErrorCase{"Stop", {"--on-error", "stop"}, false, "", kExitStopped, 2, "Continue? no (--on-error stop)\n"},
+        OnErrorCase{"AskY", kAsk, false, "y\n", kExitCompleted, 3, "Continue? [y/n] y\nConversion is ready\n"},
+        OnErrorCase{"AskYesInCapitals", kAsk, false, "YES\n", kExitCompleted, 3,
+                    "Continue? [y/n] YES\nConversion is ready\n"},
+        OnErrorCase{"AskN", kAsk, false, "n\n", kExitStopped, 2, "Continue? [y/n] n\n"},
+        OnErrorCase{"AskEmptyLine", kAsk, false, "\n", kExitStopped, 2, "Continue? [y/n] \n"},
+        OnErrorCase{"AskEndOfInput", kAsk, false, "", kExitStopped, 2, "Continue? [y/n] \n"},
+        OnErrorCase{"AskAnythingElse", kAsk, false, "yep\n", kExitStopped, 2, "Continue? [y/n] yep\n"},
+        OnErrorCase{
+            "DefaultAsksOnATerminal", {}, true, "y\n", kExitCompleted, 3, "Continue? [y/n] y\nConversion is ready\n"},
+        OnErrorCase{
+            "DefaultStopsWithoutATerminal", {}, false, "y\n", kExitStopped, 2, "Continue? no (--on-error stop)\n"}),
+    [](const ::testing::TestParamInfo<OnErrorCase>& info) { return std::string(info.param.what); });
 
 TEST_F(FrontEnd, FailureThatAlwaysStopsShowsItsTextAndDetail) {
     converters.byName["b.vexo"] = {ConversionResult::MalformedContent,

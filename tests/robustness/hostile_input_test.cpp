@@ -165,24 +165,19 @@ struct NumberCase {
 };
 
 TEST(HostileInputTest, HugeNumbersAndSignsInVexoTimes) {
+    // How the numbers read is the reader's own table (DecimalNumber); here, what the times then do.
     const NumberCase cases[] = {
         {"18446744073709551615", "0", "ms", R::Converted, "18446744073709551615 Start 18446744073709551615 Stop"},
         // Times are unsigned 64-bit: a stop past the largest time wraps around, and comes first.
         {"18446744073709551615", "1", "ms", R::Converted, "0 Stop 18446744073709551615 Start"},
-        {"-1", "0", "ms", R::Converted, "18446744073709551615 Start 18446744073709551615 Stop"},
         {"5", "-1", "ms", R::Converted, "4 Stop 5 Start"},
-        {"+5", "+5", "ms", R::Converted, "5 Start 10 Stop"},
-        {" 12ms", "3.9", "ms", R::Converted, "12 Start 15 Stop"},
-        {"00000000000000000000000000000042", "0", "ms", R::Converted, "42 Start 42 Stop"},
+        // A unit other than ms divides the start, not the duration.
         {"1000000", "250", "s", R::Converted, "1000 Start 1250 Stop"},
         {"18446744073709551615", "18446744073709551615", "", R::Converted,
          "18446744073709550 Stop 18446744073709551 Start"},
         {"18446744073709551616", "0", "ms", R::MalformedContent, ""},
         {"5", "99999999999999999999999999999", "ms", R::MalformedContent, ""},
-        {"-18446744073709551616", "0", "ms", R::MalformedContent, ""},
         {"", "1", "ms", R::MalformedContent, ""},
-        {"-", "1", "ms", R::MalformedContent, ""},
-        {"+-1", "1", "ms", R::MalformedContent, ""},
     };
     for (const NumberCase& c : cases) {
         SCOPED_TRACE(std::string(c.timestamp) + " / " + c.duration + " / unit \"" + c.unit + "\"");
