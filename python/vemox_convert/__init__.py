@@ -24,7 +24,7 @@ from . import _core
 from ._core import CancelToken, __version__
 
 if TYPE_CHECKING:
-    import pandas
+    import pandas  # type: ignore[import]
     from _typeshed import ReadableBuffer
 
 __all__ = [
@@ -210,14 +210,6 @@ def formats() -> List[Tuple[str, str, str]]:
     return [tuple(entry) for entry in _core.formats()]  # type: ignore[misc]
 
 
-def _is_path(source: object) -> bool:
-    return isinstance(source, (str, os.PathLike))
-
-
-def _shown(source: Path) -> str:
-    return os.fsdecode(source)
-
-
 _Outcome = Tuple[str, Optional[int], List[str], Optional[int], Optional[str]]
 
 
@@ -271,9 +263,9 @@ def convert(
         TypeError, ValueError: a source that is neither a path nor bytes-like; an unknown format name;
             bytes without format=.
     """
-    if _is_path(source):
+    if isinstance(source, (str, os.PathLike)):
         outcome = _core.convert_file(source, destination, format=format, check=check, progress=progress, cancel=cancel)
-        shown: Optional[str] = _shown(source)  # type: ignore[arg-type]
+        shown: Optional[str] = os.fsdecode(source)
     else:
         if format is None:
             raise ValueError("an export given as bytes needs format='tsv' or format='vexo': "
@@ -424,9 +416,9 @@ _TEXT_COLUMNS = ("event", "action", "media", "note")
 
 
 def _read(source: Source, format: Optional[str], progress: Progress, cancel: Optional[CancelToken]) -> Any:
-    if _is_path(source):
+    if isinstance(source, (str, os.PathLike)):
         outcome, columns = _core.read_file(source, format=format, progress=progress, cancel=cancel)
-        shown: Optional[str] = _shown(source)  # type: ignore[arg-type]
+        shown: Optional[str] = os.fsdecode(source)
     else:
         if format is None:
             raise ValueError("an export given as bytes needs format='tsv' or format='vexo': "
