@@ -19,6 +19,13 @@ gives the worst ratio per format.
 With --wine (or --windows EXE) each round also times the Windows build of vemox-convert under Wine on
 the same file, and Wine's own start-up (`wine EXE --version`) apart, for comparison only.
 
+Unless --no-python is given, each round also converts the file from Python (bench/python/convert.py,
+the package vemox_convert of the linux build, under Debian's python3) right beside the conversion by
+vemox-convert; that pair's ratio is judged against its own limit. For the default .tsv shape the
+benchmark then times to_dataframe() (bench/python/to_dataframe_events.py) against the pandas.read_csv
+script that a researcher would otherwise write for the same table (bench/python/read_csv_events.py),
+back to back, and judges the time and peak-memory ratios of those pairs.
+
 Run it through bench/run_bench.sh, which builds what it needs first.
 """
 
@@ -63,6 +70,17 @@ SHAPES = [
 ALIASES = {"tsv-compact": "tsv-uniform", "tsv-spaced": "tsv-uniform-spaced"}
 QUICK_SIZE_MB = 32
 QUICK_RUNS = 3
+
+# The Python rows: the package under Debian's interpreter (whose pandas the scripts use). Converting from
+# Python may take at most PYTHON_CONVERT_LIMIT times what vemox-convert takes; to_dataframe() must be at
+# least DATAFRAME_SPEEDUP times faster than the pandas.read_csv script, in at most DATAFRAME_MEMORY_SHARE
+# of its peak memory, on the shapes in DATAFRAME_SHAPES.
+DEBIAN_PYTHON = "/usr/bin/python3"
+PYTHON_CONVERT_LIMIT = 1.1
+DATAFRAME_SPEEDUP = 30
+DATAFRAME_MEMORY_SHARE = 0.1
+DATAFRAME_SHAPES = ("tsv-media",)
+PANDAS_RUNS = 3
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 DEFAULT_WINDOWS = os.path.join("build", "windows", "cli", "vemox-convert.exe")
@@ -146,6 +164,47 @@ class Wine:
         subprocess.run(self.version(), env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
+class Python:
+    """The package vemox_convert as the linux build lays it out (<build>/python), run by Debian's python3."""
+
+    def __init__(self, build):
+        self.folder = os.path.abspath(os.path.join(build, "python"))
+        # Compiled once and kept, as an installed package is, but apart from the package folder.
+        self.env = dict(os.environ, PYTHONPATH=self.folder,
+                        PYTHONPYCACHEPREFIX=os.path.abspath(os.path.join(build, "python-pycache")))
+
+    def available(self):
+        package = os.path.join(self.folder, "vemox_convert")
+        return os.path.exists(DEBIAN_PYTHON) and os.path.isdir(package) and \
+            any(name.startswith("_core.") for name in os.listdir(package))
+
+    @staticmethod
+    def script(name, *arguments):
+        return [DEBIAN_PYTHON, os.path.join(ROOT, "bench", "python", name)] + list(arguments)
+
+    def convert(self, source, destination):
+        return self.script("convert.py", source, destination), self.env
+
+
+def compare_dataframe(python, path, runs):
+    """to_dataframe() against the pandas.read_csv script on the same warm file, back to back, in turns one
+    or the other first. Returns the measurements of each and, per round, the script's time over
+    to_dataframe()'s and to_dataframe()'s peak memory over the script's."""
+    run_measured(["cat", path])
+    commands = {"to_dataframe": python.script("to_dataframe_events.py", path),
+                "read_csv": python.script("read_csv_events.py", path)}
+    results = {name: [] for name in commands}
+    for round_number in range(runs):
+        for name in list(commands) if round_number % 2 == 0 else reversed(list(commands)):
+            measured = run_measured(commands[name], python.env)
+            if measured.status != 0:
+                sys.exit(f"run_bench: {' '.join(commands[name])} failed with exit status {measured.status}")
+            results[name].append(measured)
+    speedups = [r.seconds / t.seconds for t, r in zip(results["to_dataframe"], results["read_csv"])]
+    memory = [t.peak / r.peak for t, r in zip(results["to_dataframe"], results["read_csv"])]
+    return results, speedups, memory
+
+
 def fresh_folder(path):
     shutil.rmtree(path, ignore_errors=True)
     os.makedirs(path)
@@ -170,18 +229,20 @@ def touch_into(touch, count, destination):
     return measured
 
 
-def measure_file(shape, path, converter, touch, wine, runs, work):
+def measure_file(shape, path, converter, touch, wine, python, runs, work):
     size = os.path.getsize(path)
     run_measured(["cat", path])  # warm the page cache
-    outputs = {"convert": set(), "wine convert": set()}
+    outputs = {"convert": set(), "wine convert": set(), "python convert": set()}
     # One conversion unmeasured: it warms what the conversions share and tells how many files they write.
     convert_into(converter(path, os.path.join(work, "out-warm")), os.path.join(work, "out-warm"), outputs["convert"])
     files = next(iter(outputs["convert"]))[1]
 
     names = ["cat", "wc -l"] + (["touch"] if shape.files_cost else []) + ["convert"]
+    names += ["python convert"] if python else []
     names += ["wine start-up", "wine convert"] if wine else []
     results = {name: [] for name in names}
     pairs = []
+    python_pairs = []
     for round_number in range(runs):
         results["cat"].append(run_measured(["cat", path]))
         destination = os.path.join(work, f"out-{round_number}")
@@ -194,12 +255,19 @@ def measure_file(shape, path, converter, touch, wine, runs, work):
         def conversion():
             results["convert"].append(convert_into(converter(path, destination), destination, outputs["convert"]))
 
-        # The pair back to back, in turns one or the other first, so that neither always finds the state
-        # the other leaves.
-        for step in (reference, conversion) if round_number % 2 == 0 else (conversion, reference):
+        def from_python():
+            command, env = python.convert(path, destination)
+            results["python convert"].append(convert_into(command, destination, outputs["python convert"], env))
+
+        # The pairs back to back, in turns one or the other first, so that neither always finds the state
+        # the other leaves: the conversion sits between its reference and the conversion from Python.
+        steps = [reference, conversion] + ([from_python] if python else [])
+        for step in steps if round_number % 2 == 0 else reversed(steps):
             step()
         base = results["wc -l"][-1].seconds + (results["touch"][-1].seconds if shape.files_cost else 0)
         pairs.append(results["convert"][-1].seconds / base)
+        if python:
+            python_pairs.append(results["python convert"][-1].seconds / results["convert"][-1].seconds)
         if wine:
             wine.warm_up()
             measured = run_measured(wine.version(), wine.env)
@@ -214,9 +282,13 @@ def measure_file(shape, path, converter, touch, wine, runs, work):
     if wine and outputs["wine convert"] != outputs["convert"]:
         sys.exit(f"run_bench: the Windows build wrote other outputs than the Linux build for {path}: "
                  f"{outputs['wine convert']} against {outputs['convert']}")
+    if python and outputs["python convert"] != outputs["convert"]:
+        sys.exit(f"run_bench: the conversion from Python wrote other outputs than vemox-convert for {path}: "
+                 f"{outputs['python convert']} against {outputs['convert']}")
     digest, files = next(iter(outputs["convert"]))
     labels = {"convert": os.path.basename(converter("", "")[0]), "touch": f"vemox-bench-touch {files}",
-              "wine start-up": "wine vemox-convert.exe --version", "wine convert": "wine vemox-convert.exe"}
+              "wine start-up": "wine vemox-convert.exe --version", "wine convert": "wine vemox-convert.exe",
+              "python convert": "python3 bench/python/convert.py"}
     rows = {}
     for name, measured in results.items():
         seconds = statistics.median(m.seconds for m in measured)
@@ -232,7 +304,7 @@ def measure_file(shape, path, converter, touch, wine, runs, work):
         }
     for row in rows.values():
         row["ratio"] = row["seconds"] / rows["wc -l"]["seconds"]
-    return size, rows, pairs, files, digest
+    return size, rows, pairs, python_pairs, files, digest
 
 
 class Verdict:
@@ -331,6 +403,10 @@ def main():
                         help=f"also time the Windows build of vemox-convert under Wine ({DEFAULT_WINDOWS} unless "
                              "--windows names another), for comparison only")
     parser.add_argument("--windows", metavar="EXE", help="the Windows vemox-convert to time under Wine (implies --wine)")
+    parser.add_argument("--no-python", action="store_true",
+                        help="leave out the Python rows (the conversion from Python, to_dataframe against pandas.read_csv)")
+    parser.add_argument("--pandas-runs", type=int,
+                        help=f"rounds of to_dataframe and the pandas.read_csv script (default {PANDAS_RUNS}; 1 with --quick)")
     args = parser.parse_args()
     size_mb = args.size_mb or (QUICK_SIZE_MB if args.quick else 1024)
     runs = args.runs or (QUICK_RUNS if args.quick else 5)
@@ -367,6 +443,15 @@ def main():
                          "or run bench/run_bench.sh with --wine")
         wine = Wine(exe)
 
+    python = None
+    if not args.no_python:
+        python = Python(args.build)
+        if not python.available():
+            print(f"run_bench: no Python package in {python.folder} (or no {DEBIAN_PYTHON}): the Python rows are "
+                  "left out; bench/run_bench.sh builds it", flush=True)
+            python = None
+    pandas_runs = args.pandas_runs or (1 if args.quick else PANDAS_RUNS)
+
     os.makedirs(args.data, exist_ok=True)
     work = os.path.join(args.data, "work")
     os.makedirs(work, exist_ok=True)
@@ -374,6 +459,8 @@ def main():
     load_before = os.getloadavg()[0]
     table = []
     verdicts = []
+    python_rows = []  # (shape name, size, rows, pair ratios of the conversion from Python over vemox-convert)
+    dataframes = []  # (shape name, size, measurements, speed-ups, memory shares)
     for shape in SHAPES:
         if shape.name not in wanted:
             continue
@@ -381,11 +468,23 @@ def main():
         if args.rewrite:
             shutil.copyfile(path, path + ".partial")
             os.replace(path + ".partial", path)
-        print(f"measuring {shape.name}: {path} ({runs} rounds{', with Wine' if wine else ''}) ...", flush=True)
-        size, rows, pairs, files, digest = measure_file(shape, path, converter, touch, wine, runs, work)
+        print(f"measuring {shape.name}: {path} ({runs} rounds{', with Wine' if wine else ''}"
+              f"{', with Python' if python else ''}) ...", flush=True)
+        size, rows, pairs, python_pairs, files, digest = measure_file(shape, path, converter, touch, wine, python,
+                                                                      runs, work)
         print(f"  {files} observation files, digest {digest}")
         verdicts.append(judge(shape, path, size, rows, pairs, files))
         table.append((shape.name, size, rows))
+        if python:
+            python_rows.append((shape.name, size, rows, python_pairs))
+            print(f"  from Python: median pair ratio {statistics.median(python_pairs):.3f} x vemox-convert over "
+                  f"{', '.join(f'{p:.3f}' for p in python_pairs)} (limit {PYTHON_CONVERT_LIMIT} x)", flush=True)
+        if python and shape.name in DATAFRAME_SHAPES:
+            print(f"  to_dataframe against the pandas.read_csv script ({pandas_runs} rounds) ...", flush=True)
+            results, speedups, memory = compare_dataframe(python, path, pandas_runs)
+            dataframes.append((shape.name, size, results, speedups, memory))
+            print(f"  to_dataframe: median {statistics.median(speedups):.1f} x faster, "
+                  f"{100 * statistics.median(memory):.2f} % of the script's peak memory", flush=True)
 
     print()
     # Other work on the machine takes the core that reads ahead: the figures hold for an idle machine.
@@ -434,14 +533,63 @@ def main():
             print(f"| {name} | {linux:.3f} s | {windows:.3f} s | {start:.3f} s | {windows / linux:.2f} | "
                   f"{(windows - start) / linux:.2f} |")
 
+    python_ok = True
+    if python_rows:
+        print()
+        print(f"The conversion from Python ({DEBIAN_PYTHON} bench/python/convert.py, vemox_convert of {python.folder}, "
+              "interpreter start-up included) beside vemox-convert in each round: the median of the pair ratios is "
+              f"judged, limit {PYTHON_CONVERT_LIMIT} x.")
+        print()
+        print("| export | size | `vemox-convert` | from Python | pair ratios (min - max) | median pair ratio "
+              "| CPU time ratio | peak memory from Python | verdict |")
+        print("|---|---:|---:|---:|---:|---:|---:|---:|---|")
+        for name, size, rows, python_pairs in python_rows:
+            ratio = statistics.median(python_pairs)
+            ok = ratio <= PYTHON_CONVERT_LIMIT
+            python_ok = python_ok and ok
+            word = ("ok" if ok else "OVER") + (", not judged" if args.quick else "")
+            cli, from_python = rows["convert"], rows["python convert"]
+            print(f"| {name} | {size / MIB:.0f} MiB | {cli['seconds']:.3f} s | {from_python['seconds']:.3f} s | "
+                  f"{min(python_pairs):.3f} - {max(python_pairs):.3f} | {ratio:.3f} | "
+                  f"{from_python['cpu'] / cli['cpu']:.3f} | {from_python['peak'] / MIB:.1f} MiB | {word} |")
+    for name, size, results, speedups, memory in dataframes:
+        print()
+        print(f"to_dataframe() (bench/python/to_dataframe_events.py) against the pandas.read_csv script "
+              f"(bench/python/read_csv_events.py) on {name}, {len(speedups)} rounds back to back; medians; limits: at "
+              f"least {DATAFRAME_SPEEDUP} x faster, at most {100 * DATAFRAME_MEMORY_SHARE:.0f} % of the script's peak "
+              "memory (median pair ratios); both include the interpreter's start-up and pandas' import.")
+        print()
+        print("| export | size | command | median time | CPU time | peak memory |")
+        print("|---|---:|---|---:|---:|---:|")
+        for command, measured in results.items():
+            print(f"| {name} | {size / MIB:.0f} MiB | `{command}` | {statistics.median(m.seconds for m in measured):.2f} s "
+                  f"| {statistics.median(m.cpu for m in measured):.2f} s | {max(m.peak for m in measured) / MIB:.0f} MiB |")
+        speedup, share = statistics.median(speedups), statistics.median(memory)
+        cpu = statistics.median(m.cpu for m in results["read_csv"]) / statistics.median(m.cpu for m in results["to_dataframe"])
+        ok = speedup >= DATAFRAME_SPEEDUP and share <= DATAFRAME_MEMORY_SHARE
+        python_ok = python_ok and ok
+        print()
+        print(f"to_dataframe on {name}: {speedup:.1f} x faster (pair ratios {min(speedups):.1f} - {max(speedups):.1f}; "
+              f"CPU time {cpu:.1f} x less), {100 * share:.2f} % of the peak memory: "
+              f"{'ok' if ok else 'OVER'}{', not judged' if args.quick else ''}")
+
     print()
     for line in headline(verdicts):
         print(line)
+    if python_rows:
+        worst = max(python_rows, key=lambda row: statistics.median(row[3]))
+        text = (f"HEADLINE python: convert worst {worst[0]} at {statistics.median(worst[3]):.3f} x vemox-convert "
+                f"(limit {PYTHON_CONVERT_LIMIT} x)")
+        for name, _, _, speedups, memory in dataframes:
+            text += (f"; to_dataframe on {name} {statistics.median(speedups):.1f} x faster than pandas.read_csv (limit "
+                     f"{DATAFRAME_SPEEDUP} x) in {100 * statistics.median(memory):.2f} % of its peak memory (limit "
+                     f"{100 * DATAFRAME_MEMORY_SHARE:.0f} %)")
+        print(text)
     if args.quick:
         print(f"(--quick: {size_mb:g} MiB exports, too small for the ratios to tell the converter's speed; the limits "
               "are not judged and the exit status only tells that every step ran)")
         return 0
-    return 0 if all(v.ok for v in verdicts) else 1
+    return 0 if all(v.ok for v in verdicts) and python_ok else 1
 
 
 if __name__ == "__main__":

@@ -11,6 +11,7 @@ packages=(
   xvfb xdotool x11-utils x11-apps imagemagick
   groff-base clang-format clang-tidy git
   file lintian pkgconf
+  pybind11-dev python3-dev python3-venv python3-pytest python3-numpy python3-pandas python3-mypy
 )
 
 missing=()

@@ -17,8 +17,8 @@ from __future__ import annotations
 
 import os
 from collections.abc import Sequence
-from dataclasses import dataclass
-from typing import TYPE_CHECKING, Any, Callable, Dict, Iterable, Iterator, List, Optional, Tuple, Union, overload
+from typing import TYPE_CHECKING, Any, Callable, Dict, Iterable, Iterator, List, NamedTuple, Optional, Tuple, Union
+from typing import overload
 
 from . import _core
 from ._core import CancelToken, __version__
@@ -185,8 +185,7 @@ _ERRORS = {
 _MESSAGES = {"Cancelled": "Conversion cancelled.", "UnknownExtension": "Unknown file extension."}
 
 
-@dataclass(frozen=True)
-class ConversionResult:
+class ConversionResult(NamedTuple):
     """A conversion that ended well.
 
     Attributes:
@@ -382,7 +381,6 @@ class TextColumn(Sequence[str]):
         return f"TextColumn({list(self)!r})"
 
 
-@dataclass(frozen=True, eq=False)
 class Observation:
     """One observation file of a conversion, read into columns: one row per Start or Stop event.
 
@@ -399,17 +397,25 @@ class Observation:
         note: the observation file's note column (a fixation's point, for .vexo exports).
     """
 
-    name: str
-    date: str
-    start_time: str
-    time: memoryview
-    event: TextColumn
-    action: TextColumn
-    media: TextColumn
-    note: TextColumn
+    __slots__ = ("name", "date", "start_time", "time", "event", "action", "media", "note")
+
+    def __init__(self, name: str, date: str, start_time: str, time: memoryview, event: TextColumn,
+                 action: TextColumn, media: TextColumn, note: TextColumn) -> None:
+        self.name = name
+        self.date = date
+        self.start_time = start_time
+        self.time = time
+        self.event = event
+        self.action = action
+        self.media = media
+        self.note = note
 
     def __len__(self) -> int:
         return len(self.time)
+
+    def __repr__(self) -> str:
+        return (f"Observation(name={self.name!r}, date={self.date!r}, start_time={self.start_time!r}, "
+                f"{len(self)} events)")
 
 
 _TEXT_COLUMNS = ("event", "action", "media", "note")
