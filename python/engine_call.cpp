@@ -68,11 +68,16 @@ void EngineCall::Run(const EngineJob& job) {
         Joiner(std::thread& worker, CancelToken& cancel) : m_worker(worker), m_cancel(cancel) {}
         Joiner(const Joiner&) = delete;
         Joiner& operator=(const Joiner&) = delete;
+        // A thread that cannot be joined still uses this frame: nothing can go on safely after that.
         ~Joiner() {
             if (!m_worker.joinable()) return;
             m_cancel.Cancel();
-            const py::gil_scoped_release released;
-            m_worker.join();
+            try {
+                const py::gil_scoped_release released;
+                m_worker.join();
+            } catch (...) {
+                std::terminate();
+            }
         }
 
     private:

@@ -219,7 +219,7 @@ py::tuple ConvertBatchPy(const py::iterable& sources, py::handle destination, bo
         RecordingBatchObserver observer(shared);
         CheckState state;
         BatchDriver driver(prompts, check ? IntoCheck(state) : IntoFolders(), observer, token);
-        ended = driver.ConvertSelectedFiles(paths, [&folder] { return folder; });
+        ended = driver.ConvertSelectedFiles(paths, [&folder] { return std::filesystem::path(folder); });
         records = observer.TakeRecords();
     });
     if (ended == BatchOutcome::RanThrough) call.ReportFinished();
