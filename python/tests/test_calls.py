@@ -93,6 +93,23 @@ def test_a_cancel_token_stops_a_conversion_on_another_thread(long_export, out):
     assert records.outcome == "Cancelled" and records == [] and os.listdir(out) == []
 
 
+def test_bytes_are_read_in_place_and_held_until_the_call_ends(long_export, out):
+    # The engine reads the caller's bytearray where it is: while the call holds it, it cannot be resized.
+    data = bytearray(open(long_export, "rb").read())
+    refused = []
+
+    def resize():
+        try:
+            data.append(0)
+        except BufferError as error:
+            refused.append(error)
+
+    when_files_appear(out, resize)
+    vemox_convert.convert(data, out, format="tsv")
+    assert len(refused) == 1
+    data.append(0)  # held no more
+
+
 class Stop(Exception):
     pass
 
