@@ -128,7 +128,8 @@ std::filesystem::path FileNamePath(std::string_view nameBytes) { return std::fil
 
 std::filesystem::path JoinFileName(const std::filesystem::path& folder, std::string_view nameBytes) {
     std::string joined = folder.native();
-    joined += '/';
+    // A folder given with its separator ("results/") gets no second one.
+    if (joined.empty() || joined.back() != '/') joined += '/';
     joined += nameBytes;
     return std::filesystem::path(std::move(joined));
 }

@@ -158,7 +158,8 @@ std::filesystem::path FileNamePath(std::string_view nameBytes) {
 
 std::filesystem::path JoinFileName(const std::filesystem::path& folder, std::string_view nameBytes) {
     std::wstring joined = folder.native();
-    joined += L'\\';
+    // A folder given with its separator ("results\\", "results/") gets no second one.
+    if (joined.empty() || (joined.back() != L'\\' && joined.back() != L'/')) joined += L'\\';
     const std::u16string name = Utf8ToUtf16(nameBytes, InvalidByte::Windows1252);
     joined.append(name.begin(), name.end());
     return std::filesystem::path(std::move(joined));

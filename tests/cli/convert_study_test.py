@@ -62,7 +62,8 @@ class ConvertStudy(unittest.TestCase):
         with open(os.path.join(out, "messages.txt"), encoding="utf-8") as f:
             messages = f.read()
         self.assertIn("== " + os.path.join(ARGS.examples, "broken", "truncated-events.vexo") + "\n", messages)
-        self.assertIn("The input file contains malformed content.\n  line ", messages)
+        truncated = os.path.join(ARGS.examples, "broken", "truncated-events.vexo")
+        self.assertIn("The input file contains malformed content.\n  " + truncated + ":57: ", messages)
 
     def test_many_exports_at_once_into_one_folder_keep_records_whole_and_files_apart(self):
         study = os.path.join(self.work, "study")
