@@ -1,8 +1,8 @@
 #include "sectioned/event_rows.h"
 
+#include "common/decimal_number.h"
 #include "common/detail_text.h"
 #include "scan/byte_scan.h"
-#include "sectioned/decimal_number.h"
 
 namespace vemox {
 namespace {
@@ -15,14 +15,7 @@ std::string UnreadableNumber(std::size_t column, std::string_view columnId, std:
                              std::uint64_t& value) {
     if (column == RowValues::kNoColumn)
         return "event row has no \"" + std::string(columnId) + "\" (the \"[Event]\" column line lacks it)";
-    switch (ReadDecimalNumber(text, value)) {
-        case NumberReading::Read: return {};
-        case NumberReading::NoDigit:
-            return "event row: \"" + std::string(columnId) + "\" is not a number (found " + QuoteForDetail(text) + ")";
-        case NumberReading::TooLarge:
-            return "event row: \"" + std::string(columnId) + "\" is 2^64 or more (found " + QuoteForDetail(text) + ")";
-    }
-    return {};
+    return ReadTime("event row", columnId, text, value);
 }
 
 // The marks of one accepted row, whose fields `values` gives; false (with the reason noted) when a

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "common/decimal_number.h"
 #include "common/detail_text.h"
-#include "sectioned/decimal_number.h"
 #include "sectioned/line_patterns.h"
 #include "sectioned/vexo_converter.h"
 
