@@ -20,6 +20,7 @@ sources=(
   examples/reading-task.tsv
   examples/broken/missing-timestamp.tsv
   examples/shelf-study.tsv
+  examples/reading-study-2025.tsv
   examples/kiosk-visit.vexo
   examples/lab-session.vexo
   examples/broken/truncated-events.vexo

@@ -47,7 +47,8 @@ class ConvertStudy(unittest.TestCase):
 
         codes = {os.path.relpath(record["source"], ARGS.examples): record["code"] for record in records}
         self.assertEqual(codes, {"shelf-study.tsv": 0, "reading-task.tsv": 0, "kiosk-visit.vexo": 0,
-                                 "lab-session.vexo": 0, os.path.join("broken", "missing-timestamp.tsv"): 3,
+                                 "lab-session.vexo": 0, "reading-study-2025.tsv": 0,
+                                 os.path.join("broken", "missing-timestamp.tsv"): 3,
                                  os.path.join("broken", "truncated-events.vexo"): 8})
 
         expected_folder = os.path.join(ARGS.examples, "expected")

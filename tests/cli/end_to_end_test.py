@@ -18,7 +18,7 @@ import unittest
 
 ARGS = None
 
-GOOD = ["shelf-study.tsv", "reading-task.tsv", "kiosk-visit.vexo", "lab-session.vexo"]
+GOOD = ["shelf-study.tsv", "reading-task.tsv", "kiosk-visit.vexo", "lab-session.vexo", "reading-study-2025.tsv"]
 MISSING_TIMESTAMP = "broken/missing-timestamp.tsv"  # fails with code 3
 TRUNCATED = "broken/truncated-events.vexo"  # fails with code 8, leaving a two-line observation file
 
