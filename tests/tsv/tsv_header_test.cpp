@@ -156,11 +156,10 @@ TEST(TsvHeaderTest, MapsTheColumnsOfNewerExports) {
     HeaderReader header(
         "Recording timestamp [\xCE\xBCs]\tRecording name\tRecording date [iso]\tPresented Media name\tAOI hit [A]\n");
     ASSERT_EQ(header.result, Converted);
-    EXPECT_EQ(header.Roles(),
-              (std::map<std::int32_t, TsvColumnRole>{{0, TsvColumnRole::Timestamp},
-                                                     {1, TsvColumnRole::Recording},
-                                                     {2, TsvColumnRole::Date},
-                                                     {3, TsvColumnRole::Media}}));
+    EXPECT_EQ(header.Roles(), (std::map<std::int32_t, TsvColumnRole>{{0, TsvColumnRole::Timestamp},
+                                                                     {1, TsvColumnRole::Recording},
+                                                                     {2, TsvColumnRole::Date},
+                                                                     {3, TsvColumnRole::Media}}));
     EXPECT_EQ(header.header.columns.RoleColumns()[0].unit, TimeUnit::Microseconds);
     EXPECT_EQ(header.header.roleColumnNames[static_cast<std::size_t>(TsvColumnRole::Timestamp)],
               "Recording timestamp [\xCE\xBCs]");

@@ -128,12 +128,13 @@ TEST(TsvUnitsTest, MicrosecondTimesAreWrittenInMilliseconds) {
     const std::string header =
         "Recording name\tRecording timestamp [\xCE\xBCs]\tPresented Media name\tAOI hit [A]\tAOI hit [B]\n";
     const Outcome converted =
-        ConvertInMemory(Tsv(), header + "R\t1000999\tm\t0\t0\nR\tnot yet needed\tm\t0\t0\nR\t2001500\tm\t1\t0\n"
-                                        "R\t18446744073709551615\tn\t\t1\n");
+        ConvertInMemory(Tsv(), header +
+                                   "R\t1000999\tm\t0\t0\nR\tnot yet needed\tm\t0\t0\nR\t2001500\tm\t1\t0\n"
+                                   "R\t18446744073709551615\tn\t\t1\n");
     EXPECT_EQ(converted.result, ConversionResult::Converted) << Describe(converted);
-    EXPECT_EQ(converted.files, (Files{{"Zelvan- R.txt", Opening("", "") + Start("2001", "A", "m") +
-                                                          Stop("18446744073709551", "A", "n") +
-                                                          Start("18446744073709551", "B", "n")}}));
+    EXPECT_EQ(converted.files,
+              (Files{{"Zelvan- R.txt", Opening("", "") + Start("2001", "A", "m") + Stop("18446744073709551", "A", "n") +
+                                           Start("18446744073709551", "B", "n")}}));
 
     const Outcome unreadable = ConvertInMemory(Tsv(), header + "R\t1000\tm\t0\t0\nR\tn/a\tm\t1\t0\n");
     EXPECT_EQ(unreadable.result, ConversionResult::MalformedContent);
@@ -142,9 +143,8 @@ TEST(TsvUnitsTest, MicrosecondTimesAreWrittenInMilliseconds) {
     EXPECT_EQ(unreadable.details[0].reason, "row: \"Recording timestamp [\xCE\xBCs]\" is not a number (found \"n/a\")");
     // The ASCII spelling, and milliseconds with their unit named, which pass as text.
     for (const auto& [unit, written] : {std::pair{"us", "2"}, std::pair{"ms", "2001"}}) {
-        const Outcome other = ConvertInMemory(
-            Tsv(), "Recording name\tRecording timestamp [" + std::string(unit) +
-                       "]\tAOI hit [A]\nR\t1000\t0\nR\t2001\t1\n");
+        const Outcome other = ConvertInMemory(Tsv(), "Recording name\tRecording timestamp [" + std::string(unit) +
+                                                         "]\tAOI hit [A]\nR\t1000\t0\nR\t2001\t1\n");
         EXPECT_EQ(other.OnlyFile(), Opening("", "") + Start(written, "A")) << unit;
     }
 }
