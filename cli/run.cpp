@@ -37,8 +37,8 @@ int RunBatch(const CliOptions& options, const FileConverter& converter, Terminal
     const FailureRule rule =
         options.check || options.onError == OnErrorMode::Continue ? FailureRule::GoOn : FailureRule::Dialog;
     BatchDriver driver(prompts, converter, observer, cancel.Token(), rule);
-    const BatchOutcome outcome = driver.ConvertSelectedFiles(
-        options.sources, [&options] { return std::filesystem::path(options.destination); });
+    const BatchOutcome outcome =
+        driver.ConvertSelectedFiles(options.sources, [&options] { return std::filesystem::path(options.destination); });
     tally = driver.Tally();
     switch (outcome) {
         case BatchOutcome::RanThrough: return tally.failed == 0 ? kExitCompleted : kExitFailures;

@@ -63,8 +63,8 @@ CreateStatus ProbeCreate(const std::filesystem::path& path, std::string& error);
 std::filesystem::path::string_type FileNameKey(const std::filesystem::path& path);
 
 // `folder`, the system's separator (the backslash on Windows, the slash elsewhere; none when the folder
-// ends in one already) and the file name `nameBytes`, joined as they stand. POSIX names are bytes and pass through unchanged; on Windows the
-// bytes are decoded as UTF-8 where they form it and as Windows-1252 elsewhere.
+// ends in one already) and the file name `nameBytes`, joined as they stand. POSIX names are bytes and pass through
+// unchanged; on Windows the bytes are decoded as UTF-8 where they form it and as Windows-1252 elsewhere.
 std::filesystem::path JoinFileName(const std::filesystem::path& folder, std::string_view nameBytes);
 // The file name `nameBytes` alone as a path, decoded as JoinFileName decodes it.
 std::filesystem::path FileNamePath(std::string_view nameBytes);

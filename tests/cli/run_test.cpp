@@ -164,7 +164,12 @@ const std::vector<std::string> kAsk = {"--on-error", "ask"};
 INSTANTIATE_TEST_SUITE_P(
     Modes, OnErrorTest,
     ::testing::Values(
-        OnErrorCase{"Continue", {"--on-error", "continue"}, false, "", kExitFailures, 3,
+        OnErrorCase{"Continue",
+                    {"--on-error", "continue"},
+                    false,
+                    "",
+                    kExitFailures,
+                    3,
                     "Continue? yes (--on-error continue)\nConversion is ready\n" + std::string(kOneFailed)},
         OnErrorCase{"Stop", {"--on-error", "stop"}, false, "", kExitStopped, 2, "Continue? no (--on-error stop)\n"},
         OnErrorCase{"AskY", kAsk, false, "y\n", kExitFailures, 3,
@@ -175,10 +180,15 @@ INSTANTIATE_TEST_SUITE_P(
         OnErrorCase{"AskEmptyLine", kAsk, false, "\n", kExitStopped, 2, "Continue? [y/n] \n"},
         OnErrorCase{"AskEndOfInput", kAsk, false, "", kExitStopped, 2, "Continue? [y/n] \n"},
         OnErrorCase{"AskAnythingElse", kAsk, false, "yep\n", kExitStopped, 2, "Continue? [y/n] yep\n"},
-        OnErrorCase{"DefaultAsksOnATerminal", {}, true, "y\n", kExitFailures, 3,
+        OnErrorCase{"DefaultAsksOnATerminal",
+                    {},
+                    true,
+                    "y\n",
+                    kExitFailures,
+                    3,
                     "Continue? [y/n] y\nConversion is ready\n" + std::string(kOneFailed)},
-        OnErrorCase{"DefaultStopsWithoutATerminal", {}, false, "y\n", kExitStopped, 2,
-                    "Continue? no (--on-error stop)\n"}),
+        OnErrorCase{
+            "DefaultStopsWithoutATerminal", {}, false, "y\n", kExitStopped, 2, "Continue? no (--on-error stop)\n"}),
     [](const ::testing::TestParamInfo<OnErrorCase>& info) { return std::string(info.param.what); });
 
 // A failure of a code that always stops the dialog's batch (here 6 and 8) stops it with stop and ask,

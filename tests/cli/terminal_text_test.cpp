@@ -32,7 +32,10 @@ const Hostile kHostile[] = {
     {"Osc", "\x1B]0;title\x07", "\\x1B]0;title\\x07"},
     {"TabLineEndDel", "a\tb\nc\rd\x7F", "a\\x09b\\x0Ac\\x0Dd\\x7F"},
     {"C1InUtf8", "x\xC2\x85y\xC2\x9B", "x\\u0085y\\u009B"},
-    {"C1Byte", "x\x9B" "2J", "x\\x9B2J"},
+    {"C1Byte",
+     "x\x9B"
+     "2J",
+     "x\\x9B2J"},
     {"InvalidUtf8", "\xFF\xC3(\xE2\x82", "\\xFF\\xC3(\\xE2\\x82"},
     {"Nul", "a\0b"s, "a\\x00b"},
     {"Letters", "Étude 観察", "Étude 観察"},
@@ -59,8 +62,8 @@ TEST_P(TerminalTextTest, EveryKindOfTextIsEscapedAlike) {
     const std::string echoed = c.shown.substr(0, c.shown.find("\\x0A"));
     std::ostringstream err;
     TerminalPrompts prompts(OnErrorMode::Ask, false, true, in, err);
-    EXPECT_FALSE(prompts.AskYesNo(BatchMessage{PathFromUtf8("The file " + c.bytes + " was not converted.").native(),
-                                               source, std::nullopt}));
+    EXPECT_FALSE(prompts.AskYesNo(
+        BatchMessage{PathFromUtf8("The file " + c.bytes + " was not converted.").native(), source, std::nullopt}));
     EXPECT_EQ(err.str(), "The file " + c.shown + " was not converted.\n  in/" + c.shown + ".tsv\nContinue? [y/n] " +
                              echoed + "\n");
 
