@@ -30,7 +30,7 @@ const char* const kFooter =
     "convert (a line such as \"3 of 5 files converted; 2 failed\" then follows the\n"
     "closing line), 130 when cancelled by SIGINT (Ctrl-C), 143 when cancelled by\n"
     "SIGTERM (on Windows: the console window was closed). A cancel removes the\n"
-    "observation files of the file in progress.\n"
+    "observation files of the file in progress; the program then ends by the signal.\n"
     "\n"
     "Each failure's message is followed by a line that names its file, and where and\n"
     "why it failed when that is known: \"  PATH:LINE: reason\".\n"

@@ -14,6 +14,16 @@
 
 namespace vemox {
 
+// Which file a name stands for: the device and inode on POSIX, the volume and file ID on Windows. Two
+// identities are equal only for the same file, whatever names it had.
+struct FileIdentity {
+    std::uint64_t volume = 0;
+    std::uint64_t file = 0;
+    bool known = false;
+
+    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
 class NativeFile {
 public:
     NativeFile() = default;
@@ -42,6 +52,8 @@ public:
     std::optional<std::uint64_t> Size() const;
     // Closes the file; false when the system reports that the close failed.
     bool Close();
+    // The identity of the open file; unknown when the system cannot tell it.
+    FileIdentity Identity() const;
 
     // A short English description of the latest failure of this object, for error details.
     const std::string& LastError() const { return m_lastError; }
@@ -57,6 +69,10 @@ private:
 // as the creation would word it) when nothing holds it yet it cannot be created. `path` is a folder and
 // a name joined by JoinFileName. Only what can be seen beforehand is foreseen: a full disk is not.
 CreateStatus ProbeCreate(const std::filesystem::path& path, std::string& error);
+
+// Removes the file at `path` only if it is still the file `identity` names: a file that another
+// program put in its place stays. True when it was removed.
+bool RemoveIfSameFile(const std::filesystem::path& path, const FileIdentity& identity);
 
 // A key under which two paths are equal when the file system takes them for one name: the path itself
 // on POSIX; on Windows, whose names ignore letter case, the path in upper case.

@@ -8,6 +8,7 @@ import argparse
 import json
 import os
 import resource
+import shlex
 import shutil
 import signal
 import subprocess
@@ -405,10 +406,11 @@ class Signals(unittest.TestCase):
                                 stderr=subprocess.PIPE, preexec_fn=default_signals, **options)
 
     def cases(self):
-        """The signals to send, with the exit status that each must give."""
+        """The signals to send, with how the program must end: by the same signal (a POSIX program), or
+        with the exit status 128 + the signal (the Windows program)."""
         if ARGS.emulator:
             return ((signal.SIGINT, 130),)
-        return ((signal.SIGINT, 130), (signal.SIGTERM, 143))
+        return ((signal.SIGINT, -signal.SIGINT), (signal.SIGTERM, -signal.SIGTERM))
 
     def wait_for(self, condition, process):
         deadline = time.monotonic() + 120
@@ -458,6 +460,36 @@ class Signals(unittest.TestCase):
             self.assertIn(CODE3_QUESTION, err)
             self.assertTrue(err.endswith("Continue? [y/n] \nConversion cancelled.\n"), err)
             self.assertEqual([json.loads(line)["code"] for line in out.decode().splitlines()], [0, 3])
+
+    def test_a_second_signal_right_after_the_first_leaves_nothing_of_the_cancelled_export(self):
+        if ARGS.emulator:
+            self.skipTest("two POSIX signals a fraction of a millisecond apart")
+        for attempt in range(12):
+            for name in os.listdir(self.out):
+                os.remove(os.path.join(self.out, name))
+            process = self.start(["-q", "-o", "out", "in/big.tsv"])
+            self.wait_for(lambda: os.listdir(self.out), process)
+            process.send_signal(signal.SIGINT)
+            time.sleep(0.0002 * (attempt % 3))
+            process.send_signal(signal.SIGINT)
+            process.communicate(timeout=120)
+            self.assertEqual(process.returncode, -signal.SIGINT, attempt)
+            self.assertEqual(os.listdir(self.out), [], attempt)
+
+    def test_a_loop_in_the_shell_stops_at_the_signal(self):
+        if ARGS.emulator:
+            self.skipTest("a POSIX shell's loop")
+        # As Ctrl-C in a terminal does: the signal goes to the shell and the program alike.
+        loop = "for i in 1 2 3; do %s -q -o out in/big.tsv; done; echo after" % " ".join(
+            shlex.quote(part) for part in command([]))
+        shell = subprocess.Popen(["bash", "-c", loop], cwd=self._folder.name, stdout=subprocess.PIPE,
+                                 stderr=subprocess.PIPE, start_new_session=True)
+        self.wait_for(lambda: os.listdir(self.out), shell)
+        os.killpg(shell.pid, signal.SIGINT)
+        out, err = shell.communicate(timeout=120)
+        self.assertEqual(shell.returncode, -signal.SIGINT, err)
+        self.assertEqual(out, b"", "the loop went on after the signal")
+        self.assertEqual(os.listdir(self.out), [])
 
     def test_a_file_size_limit_gives_code_5(self):
         if ARGS.emulator:
