@@ -204,7 +204,9 @@ std::string BatchOutcomeName(BatchOutcome outcome) {
     return "Unknown";
 }
 
-// The batch driver over `sources`: (how the batch ended, one record per file dealt with).
+// The batch driver over `sources`, with the command line's rules: on_error="continue" and a check go on
+// past every failure (--on-error continue, --check). Returns how the batch ended, the records of the
+// files dealt with, and how many of them converted and failed.
 py::tuple ConvertBatchPy(const py::iterable& sources, py::handle destination, bool goOn, bool check,
                          py::object progress, Cancel cancel) {
     std::vector<std::filesystem::path> paths;
@@ -214,19 +216,23 @@ py::tuple ConvertBatchPy(const py::iterable& sources, py::handle destination, bo
     EngineCall call(std::move(progress), std::move(cancel));
     std::vector<BatchFileRecord> records;
     BatchOutcome ended = BatchOutcome::RanThrough;
+    BatchTally tally;
     call.Run([&](const CancelToken& token, SharedProgress& shared) {
-        AnsweringPrompts prompts(goOn);
+        const bool past = goOn || check;
+        AnsweringPrompts prompts(past);
         RecordingBatchObserver observer(shared);
         CheckState state;
-        BatchDriver driver(prompts, check ? IntoCheck(state) : IntoFolders(), observer, token);
+        BatchDriver driver(prompts, check ? IntoCheck(state) : IntoFolders(), observer, token,
+                           past ? FailureRule::GoOn : FailureRule::Dialog);
         ended = driver.ConvertSelectedFiles(paths, [&folder] { return std::filesystem::path(folder); });
+        tally = driver.Tally();
         records = observer.TakeRecords();
     });
     if (ended == BatchOutcome::RanThrough) call.ReportFinished();
 
     py::list out;
     for (const BatchFileRecord& record : records) out.append(RecordToPython(record, check));
-    return py::make_tuple(BatchOutcomeName(ended), out);
+    return py::make_tuple(BatchOutcomeName(ended), out, tally.converted, tally.failed);
 }
 
 std::string MessageOf(int code) {

@@ -9,9 +9,9 @@ import pytest
 import vemox_convert
 from conftest import EXAMPLES, folder_bytes, run_cli
 
-# A mixed batch: good exports of both kinds, a file without a required column (code 3, which asks),
-# a good one after it, a file with an extension that names no format, a good one after that and a
-# malformed one (code 8, which always stops).
+# A mixed batch: good exports of both kinds, a file without a required column (code 3, which the
+# dialog asks about), a good one after it, a file with an extension that names no format, a good one
+# after that and a malformed one (code 8, which stops the dialog's batch).
 MIXED = [
     "reading-task.tsv",
     "broken/missing-timestamp.tsv",
@@ -25,6 +25,7 @@ MIXED = [
 BATCHES = {
     "stop at the first failure": (MIXED, "stop", False),
     "go on past failures": (MIXED, "continue", False),
+    "check": (MIXED, "stop", True),
     "check, going on": (MIXED, "continue", True),
     "unknown extension first": (["notes.txt"] + MIXED, "continue", False),
     "every file converts": (["reading-task.tsv", "lab-session.vexo", "READING-AGAIN.TSV"], "stop", False),
@@ -62,8 +63,11 @@ def test_records_equal_the_cli_records(tmp_path, study, monkeypatch, files, on_e
     assert [json.dumps(r, separators=(",", ":"), ensure_ascii=False) for r in records] == \
            [json.dumps(r, separators=(",", ":"), ensure_ascii=False) for r in expected]
     assert folder_bytes(out) == by_cli
-    assert (records.outcome == "RanThrough") == (status == 0)
-    assert records.outcome in ("RanThrough", "Stopped")
+    # The CLI's exit status: 0 ran through, every file converted; 3 ran through with failures; 1 stopped.
+    assert records.outcome == {0: "RanThrough", 3: "RanThrough", 1: "Stopped"}[status]
+    assert (records.failed > 0) == (status != 0)
+    assert records.converted == sum(r["code"] == 0 for r in records)
+    assert records.failed == len(records) - records.converted
 
 
 def test_a_path_alone_is_no_list_of_sources(out):

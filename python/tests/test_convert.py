@@ -113,7 +113,7 @@ def test_every_failure_raises_with_the_detail_of_the_cli_record(tmp_path, out, n
     folder = tmp_path / destination
     options = ["--check"] if check else []
     status, records, _ = run_cli(["--json", "--on-error", "stop", "-o", str(folder)] + options + [str(source)])
-    assert status == 1 and len(records) == 1
+    assert status == (3 if check else 1) and len(records) == 1  # a check runs through, with failures
     record = records[0]
     for name_on_disk in os.listdir(out):  # the CLI's own files go; the package's must be its own
         os.remove(out / name_on_disk)

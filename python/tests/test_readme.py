@@ -9,7 +9,7 @@ import sys
 import pytest
 
 import vemox_convert
-from conftest import EXAMPLES, SOURCE_DIR
+from conftest import EXAMPLES, SOURCE_DIR, run_cli
 
 
 def python_examples():
@@ -39,5 +39,9 @@ def test_an_example_runs_as_written(tmp_path, number):
     written = sorted(os.listdir(tmp_path / "observations")) if (tmp_path / "observations").exists() else []
     if number == 0:  # every export of examples/ but the broken ones
         assert written == sorted(os.listdir(os.path.join(EXAMPLES, "expected")))
-    if number == 2:  # the two .tsv exports
-        assert len(written) == 5 and "5 observation files" in done.stdout
+    if number == 2:  # the .tsv exports, as vemox-convert converts them
+        (tmp_path / "cli").mkdir()
+        tsv = sorted(str(p) for p in (tmp_path / "examples").glob("*.tsv"))
+        status, _, errors = run_cli(["--quiet", "-o", str(tmp_path / "cli")] + tsv)
+        assert status == 0, errors
+        assert written == sorted(os.listdir(tmp_path / "cli")) and f"{len(written)} observation files" in done.stdout

@@ -287,15 +287,23 @@ class BatchRecords(List[Dict[str, Any]]):
     "check": True in a check run. "code" is None for "UnknownExtension" and "Cancelled".
 
     Attributes:
-        outcome: how the batch ended: "RanThrough" (every file was dealt with), "Stopped" (a failure
-            stopped it; files after it have no record) or "Cancelled" (its CancelToken was cancelled).
+        outcome: how the batch ended: "RanThrough" (every file was dealt with, converted or failed and
+            gone past), "Stopped" (a failure stopped it; the files after it have no record) or
+            "Cancelled" (its CancelToken was cancelled).
+        converted: how many files converted.
+        failed: how many files were dealt with and did not convert (an unknown extension included);
+            `vemox-convert` exits with 3 for a batch that ran through with failures.
     """
 
     outcome: str
+    converted: int
+    failed: int
 
-    def __init__(self, records: Iterable[Dict[str, Any]], outcome: str) -> None:
+    def __init__(self, records: Iterable[Dict[str, Any]], outcome: str, converted: int = 0, failed: int = 0) -> None:
         super().__init__(records)
         self.outcome = outcome
+        self.converted = converted
+        self.failed = failed
 
 
 def convert_batch(
@@ -309,24 +317,26 @@ def convert_batch(
 ) -> BatchRecords:
     """Converts several exports, in order, with the rules of vemox-convert's batch.
 
-    The extension of each path picks its converter; each export gets a fresh converter. A file whose
-    conversion fails with code 1 to 4 stops the batch unless on_error="continue"; codes 5 to 8 and an
-    extension that names no format always stop it, as with `vemox-convert --on-error`. No exception
-    is raised for a failed file: its record tells what happened.
+    The extension of each path picks its converter; each export gets a fresh converter. With
+    on_error="stop" the dialog's rule holds, as with `vemox-convert --on-error stop`: any failure stops
+    the batch (the files after it have no record). With on_error="continue", and in a check, the batch
+    goes on past every failure, whatever its code, and past an extension that names no format, as with
+    `--on-error continue` and `--check`. No exception is raised for a failed file: its record tells
+    what happened.
 
     Args:
         sources: the exports' paths, in the order to convert them.
         destination: the folder for the observation files.
-        on_error: "stop" or "continue": the answer to the question that the dialog asks after a failed
-            file of several.
-        check: create nothing; each record's outputs are the files that a conversion would create, and
-            each record ends with "check": True.
+        on_error: "stop" or "continue".
+        check: create nothing, and go on past every failure; each record's outputs are the files that a
+            conversion would create, and each record ends with "check": True.
         progress: called with the fraction of the batch done, as for convert().
         cancel: a CancelToken; the batch then ends with the file in progress, which gets a "Cancelled"
             record, its observation files removed.
 
     Returns:
-        BatchRecords: a list of dicts, one per file dealt with, with .outcome telling how the batch ended.
+        BatchRecords: a list of dicts, one per file dealt with, with .outcome telling how the batch
+        ended and .converted and .failed counting the files.
 
     Raises:
         KeyboardInterrupt: Ctrl-C cancelled the batch; the file in progress lost its observation files.
@@ -336,9 +346,9 @@ def convert_batch(
         raise ValueError(f"on_error must be 'stop' or 'continue', not {on_error!r}")
     if isinstance(sources, (str, bytes, os.PathLike)):
         raise TypeError("sources must be a list of paths, not a single path")
-    ended, records = _core.convert_batch(list(sources), destination, go_on=on_error == "continue", check=check,
-                                         progress=progress, cancel=cancel)
-    return BatchRecords(records, ended)
+    ended, records, converted, failed = _core.convert_batch(
+        list(sources), destination, go_on=on_error == "continue", check=check, progress=progress, cancel=cancel)
+    return BatchRecords(records, ended, converted, failed)
 
 
 class TextColumn(Sequence[str]):
