@@ -246,7 +246,7 @@ def measure_file(shape, path, converter, touch, wine, python, runs, work):
     results = {name: [] for name in names}
     pairs = []
     python_pairs = []  # per round: (the convert() call's time, the whole script's) over vemox-convert's time
-    calls = []  # the convert() call's own time, as the script measured it
+    calls = []  # the convert() call's own wall and CPU time, as the script measured them
     for round_number in range(runs):
         results["cat"].append(run_measured(["cat", path]))
         destination = os.path.join(work, f"out-{round_number}")
@@ -265,7 +265,7 @@ def measure_file(shape, path, converter, touch, wine, python, runs, work):
                 results["python convert"].append(
                     convert_into(command, destination, outputs["python convert"], env, said))
                 said.seek(0)
-                calls.append(float(said.read().split()[-1]))
+                calls.append(tuple(float(figure) for figure in said.read().split()[-2:]))
         # The pairs back to back, in turns one or the other first, so that neither always finds the state
         # the other leaves: the conversion sits between its reference and the conversion from Python.
         steps = [reference, conversion] + ([from_python] if python else [])
@@ -275,7 +275,7 @@ def measure_file(shape, path, converter, touch, wine, python, runs, work):
         pairs.append(results["convert"][-1].seconds / base)
         if python:
             cli = results["convert"][-1].seconds
-            python_pairs.append((calls[-1] / cli, results["python convert"][-1].seconds / cli))
+            python_pairs.append((calls[-1][0] / cli, results["python convert"][-1].seconds / cli))
         if wine:
             wine.warm_up()
             measured = run_measured(wine.version(), wine.env)
@@ -313,7 +313,8 @@ def measure_file(shape, path, converter, touch, wine, python, runs, work):
     for row in rows.values():
         row["ratio"] = row["seconds"] / rows["wc -l"]["seconds"]
     if python:
-        rows["python convert"]["call"] = statistics.median(calls)
+        rows["python convert"]["call"] = statistics.median(wall for wall, _ in calls)
+        rows["python convert"]["call cpu"] = statistics.median(cpu for _, cpu in calls)
     return size, rows, pairs, python_pairs, files, digest
 
 
@@ -549,12 +550,13 @@ def main():
         print()
         print(f"The conversion from Python ({DEBIAN_PYTHON} bench/python/convert.py, vemox_convert of {python.folder}) "
               "beside vemox-convert in each round: the time of the convert() call over the program's time (the median "
-              f"of these pair ratios is judged, limit {PYTHON_CONVERT_LIMIT} x), and of the whole script, with the "
-              "interpreter's start-up and the import, for comparison; CPU time and peak memory of the whole script.")
+              f"of these pair ratios is judged, limit {PYTHON_CONVERT_LIMIT} x) and the call's CPU time over the "
+              "program's; then the whole script, with the interpreter's start-up and the import, for comparison: its "
+              "median time and pair ratio, its CPU time over the program's, its peak memory.")
         print()
         print("| export | size | `vemox-convert` | `convert()` | pair ratios (min - max) | median pair ratio "
-              "| whole script | its median pair ratio | its CPU time ratio | its peak memory | verdict |")
-        print("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---|")
+              "| CPU time ratio | whole script | its pair ratio | its CPU time ratio | its peak memory | verdict |")
+        print("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---|")
         for name, size, rows, python_pairs in python_rows:
             ratios = [p[0] for p in python_pairs]
             ratio = statistics.median(ratios)
@@ -563,7 +565,8 @@ def main():
             word = ("ok" if ok else "OVER") + (", not judged" if args.quick else "")
             cli, from_python = rows["convert"], rows["python convert"]
             print(f"| {name} | {size / MIB:.0f} MiB | {cli['seconds']:.3f} s | {from_python['call']:.3f} s | "
-                  f"{min(ratios):.3f} - {max(ratios):.3f} | {ratio:.3f} | {from_python['seconds']:.3f} s | "
+                  f"{min(ratios):.3f} - {max(ratios):.3f} | {ratio:.3f} | {from_python['call cpu'] / cli['cpu']:.3f} | "
+                  f"{from_python['seconds']:.3f} s | "
                   f"{statistics.median(p[1] for p in python_pairs):.3f} | {from_python['cpu'] / cli['cpu']:.3f} | "
                   f"{from_python['peak'] / MIB:.1f} MiB | {word} |")
     for name, size, results, speedups, memory in dataframes:
