@@ -1,12 +1,14 @@
 #include "tsv/tsv_converter.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "common/detail_text.h"
 #include "reading/field_cursor.h"
 #include "reading/line_reader.h"
 #include "tsv/tsv_header.h"
+#include "tsv/tsv_row_filter.h"
 #include "tsv/tsv_row_scan.h"
 #include "tsv/tsv_timestamp.h"
 
@@ -35,7 +37,8 @@ ConversionResult CDorviTsvConverter::ConvertRows(LineReader& reader, const TsvHe
     TimestampText timestamp(scan, header.roleColumnNames[static_cast<std::size_t>(TsvColumnRole::Timestamp)]);
 
     LinePart part;
-    reader.IndexLines();
+    // Rows that repeat the row before in every respect that the scan looks at are passed over unread.
+    reader.IndexLines(std::make_shared<TsvRowFilter>(header.columns));
     while (reader.ReadLinePart(part)) {
         if (part.last) {
             scan.ScanRow(part.bytes);
