@@ -50,14 +50,22 @@ ConversionResult CDorviTsvConverter::ConvertRows(LineReader& reader, const TsvHe
             if (!part.last) break;
             if (!scan.EndLongRow()) return FailTooLongValue(header, scan.TooLongRole(), reader.LineNumber());
         }
-        if (scan.RecordingChanged()) {
+        // The lines of one row go to the file in one write.
+        const bool opens = scan.RecordingChanged();
+        // Before the first file is open there is nowhere to write a change to.
+        const bool changes = (opens || m_writer.IsOpen()) && scan.ChangeCount() > 0;
+        if (!opens && !changes) continue;
+        m_writer.HoldLines();
+        if (opens) {
             if (!m_writer.OpenFile(destination, project, date, recording)) return FailWrite(reader.LineNumber());
             m_writer.WriteOpening(date, startTime);
         }
-        // Before the first file is open there is nowhere to write a change to.
-        if (m_writer.IsOpen() && scan.ChangeCount() > 0) {
+        if (changes) {
             const std::optional<std::string_view> time = timestamp.Text();
-            if (!time) return m_context.Fail(ConversionResult::MalformedContent, reader.LineNumber(), timestamp.Why());
+            if (!time) {
+                m_writer.Close();
+                return m_context.Fail(ConversionResult::MalformedContent, reader.LineNumber(), timestamp.Why());
+            }
             for (std::size_t change = 0; change < scan.ChangeCount(); ++change) {
                 if (scan.ChangeIsStart(change)) {
                     m_writer.WriteStart(*time, scan.ChangedAoi(change), media, "");
@@ -66,6 +74,7 @@ ConversionResult CDorviTsvConverter::ConvertRows(LineReader& reader, const TsvHe
                 }
             }
         }
+        m_writer.HandHeldLines();
         if (m_writer.HasFailed()) return FailWrite(reader.LineNumber());
     }
     if (!m_writer.Close()) return FailWrite(reader.LineNumber());
