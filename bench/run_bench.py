@@ -37,6 +37,10 @@ import time
 MIB = 1024 * 1024
 GB = 1e9  # CPU time is given per 10^9 bytes of input
 BASE_MEMORY = 16 * MIB
+# What each observation file created may add: the outcome and the JSON record list every file created,
+# as paths (a few hundred bytes each with the standard library's path), so a source of tens of
+# thousands of recordings holds that list; nothing else grows with the file.
+FILE_MEMORY = 512
 
 # generator: the format and options given to vemox-bench-gen; time_limit: the most that the median
 # pair ratio may be (None: reported only); event_memory: whether the memory limit grows by twice the
@@ -272,6 +276,9 @@ def judge(shape, path, size, rows, pairs, files):
         memory_limit += 2 * events
         memory_text = f"16 MiB + 2 x {events / MIB:.1f} MiB [Event]"
         events_share = events / size
+    if shape.files_cost:
+        memory_limit += FILE_MEMORY * files
+        memory_text += f" + {files} x {FILE_MEMORY} B"
     verdict = Verdict(shape, size, pairs, files, rows["convert"]["peak"], memory_limit, memory_text, events_share)
     # CPU time against the reference's: not judged, but it holds still when other work on the machine
     # stretches every wall time (and then the two cores no longer shorten the conversion).
