@@ -11,10 +11,17 @@
 namespace vemox {
 
 std::string FormatFailureLine(const std::filesystem::path& source, const std::optional<FailureDetail>& detail) {
-    std::string line = "  " + NativeTerminalText(source);
+    // Appended piece by piece: g++ 12 sees a false overlap in "x" + string at -O3.
+    std::string line = "  ";
+    line += NativeTerminalText(source);
     if (!detail) return line;
-    if (detail->line != 0) line += ":" + std::to_string(detail->line);
-    return line + ": " + TerminalText(detail->reason);
+    if (detail->line != 0) {
+        line += ':';
+        line += std::to_string(detail->line);
+    }
+    line += ": ";
+    line += TerminalText(detail->reason);
+    return line;
 }
 
 namespace {
