@@ -51,6 +51,7 @@ EM_JS(int, vx_ask, (const char* text, int textSize, double line, const char* rea
         self.vxHost.ask(UTF8ToString(text, textSize), line, UTF8ToString(reason, reasonSize)), wakeUp));
 });
 EM_JS(int, vx_cancel_requested, (), { return self.vxHost.cancelRequested() ? 1 : 0; });
+EM_JS(void, vx_out_of_memory, (), { self.vxHost.outOfMemory(); });
 // clang-format on
 
 namespace vemox::web::host {
@@ -102,5 +103,6 @@ bool Ask(std::string_view text, std::uint64_t line, std::string_view reason) {
     return vx_ask(text.data(), SizeOf(text), static_cast<double>(line), reason.data(), SizeOf(reason)) != 0;
 }
 bool CancelRequested() { return vx_cancel_requested() != 0; }
+void OutOfMemory() { vx_out_of_memory(); }
 
 }  // namespace vemox::web::host

@@ -51,6 +51,8 @@ void FileFinished(std::size_t index, int code, std::string_view result, std::uin
 void ShowMessage(std::string_view text, std::uint64_t line, std::string_view reason);
 // A question with Yes and No; true for Yes. May wait (until it is answered, or the batch cancelled).
 bool Ask(std::string_view text, std::uint64_t line, std::string_view reason);
+// Memory has run out: the engine stops right after this call.
+void OutOfMemory();
 // True once the page asked to cancel the running batch (it can only have asked while a call that may
 // wait was waiting).
 bool CancelRequested();

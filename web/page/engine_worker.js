@@ -94,7 +94,10 @@ self.vxHost = {
   awaitBytes() {
     const reading = run.reading;
     if (reading.queue.length > 0 || reading.ended) return nextTask();
-    return new Promise((resolve) => (reading.wake = resolve));
+    const start = performance.now();
+    return new Promise((resolve) => (reading.wake = resolve)).then(() => {
+      run.waited += performance.now() - start;
+    });
   },
   readError: () => run.reading.error,
 
@@ -179,6 +182,9 @@ self.vxHost = {
     return new Promise((resolve) => (run.answer = resolve));
   },
   cancelRequested: () => run.cancelled,
+  outOfMemory() {
+    run.outOfMemory = true;
+  },
 };
 
 async function createInFolder(name) {
@@ -235,6 +241,7 @@ async function runBatch(message) {
     answer: null,
     createError: '',
     written: 0,
+    waited: 0,
   };
   const names = message.files.map((file) => file.name);
   const size = names.reduce((sum, name) => sum + engine.lengthBytesUTF8(name) + 1, 0);
@@ -250,11 +257,13 @@ async function runBatch(message) {
       async: true,
     });
     engine._free(list);
-    postMessage({ type: 'done', outcome, memory: engine.HEAPU8.length });
+    postMessage({ type: 'done', outcome, memory: engine.HEAPU8.length, waited: run.waited / 1000 });
   } catch (error) {
     // The engine ran out of memory (or failed otherwise): this instance cannot go on; the page starts
-    // another.
-    postMessage({ type: 'crashed', index: run.current, error: describe(error) });
+    // another. Without exceptions, what C++ throws arrives as a number, and the engine throws nothing but
+    // std::bad_alloc: the engine's own words for that failure.
+    const outOfMemory = run.outOfMemory || typeof error === 'number';
+    postMessage({ type: 'crashed', index: run.current, reason: outOfMemory ? 'not enough memory to convert this file' : describe(error) });
   }
 }
 
@@ -292,4 +301,4 @@ createEngine({ wasmBinary: bytesOfBase64(VX_WASM_BASE64) }).then(
       },
     });
   },
-  (error) => postMessage({ type: 'crashed', index: -1, error: describe(error) }));
+  (error) => postMessage({ type: 'crashed', index: -1, reason: describe(error) }));

@@ -41,7 +41,7 @@ function startWorkers() {
   state.reader.onmessage = (event) => onEngineMessage(event.data);
   state.engine.onerror = (event) => {
     event.preventDefault();
-    onEngineMessage({ type: 'crashed', index: state.current, error: event.message || 'the engine stopped' });
+    onEngineMessage({ type: 'crashed', index: state.current, reason: event.message || 'the engine stopped' });
   };
 }
 
@@ -266,6 +266,7 @@ function onEngineMessage(message) {
       break;
     case 'done':
       document.body.dataset.memory = message.memory;
+      document.body.dataset.waited = message.waited;
       endBatch(message.outcome);
       break;
     case 'crashed':
@@ -281,7 +282,7 @@ function onEngineMessage(message) {
 // foresaw, malformed content, which stops the batch; a fresh engine takes the next batch.
 function onCrash(message) {
   const wasRunning = state.running && message.index >= 0;
-  const reason = /memory|OOM|alloc/i.test(message.error) ? 'not enough memory to convert this file' : message.error;
+  const reason = message.reason;
   startWorkers();
   if (!wasRunning) {
     if (!state.running) showMessage('The converter could not be started.', 0, reason);
