@@ -12,7 +12,7 @@ packages=(
   xvfb xdotool x11-utils x11-apps imagemagick
   groff-base clang-format clang-tidy git
   file lintian pkgconf
-  emscripten node-acorn chromium
+  emscripten node-acorn chromium firefox-esr
 )
 # Node runs the page's build and tests; Debian's nodejs brings npm in a package of its own, other builds
 # of nodejs carry it.

@@ -9,6 +9,7 @@ import { basename, join } from 'node:path';
 import puppeteer from 'puppeteer-core';
 
 export const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
+export const FIREFOX = process.env.FIREFOX || '/usr/bin/firefox-esr';
 
 export async function launch({ args = [] } = {}) {
   const profile = mkdtempSync(join(tmpdir(), 'vx-chromium-'));
@@ -34,6 +35,21 @@ export async function launch({ args = [] } = {}) {
     rmSync(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
   };
   return browser;
+}
+
+// Firefox ESR headless (WebDriver BiDi), its downloads going into `downloads`.
+export async function launchFirefox(downloads) {
+  return puppeteer.launch({
+    browser: 'firefox',
+    executablePath: FIREFOX,
+    headless: true,
+    dumpio: Boolean(process.env.VX_DUMPIO),
+    extraPrefsFirefox: {
+      'browser.download.folderList': 2,
+      'browser.download.dir': downloads,
+      'browser.download.useDownloadDir': true,
+    },
+  });
 }
 
 // Every request of the page and its workers, and every console error, page error and policy violation.

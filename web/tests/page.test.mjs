@@ -8,12 +8,12 @@
 //   VX_PAGE=build/web/vemox-convert-<version>.html VX_OUT=build/web node --test web/tests/page.test.mjs
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { fileURLToPath, pathToFileURL } from 'node:url';
-import { catchDownloads, launch, serveFile, watch } from './browser.mjs';
+import { catchDownloads, FIREFOX, launch, launchFirefox, serveFile, watch } from './browser.mjs';
 
 const PAGE = process.env.VX_PAGE;
 const OUT = process.env.VX_OUT;
@@ -157,6 +157,36 @@ function bigExport() {
 
 for (const c of CASES) test(c.name, () => runCase(c));
 
+// Firefox from disk too: it has no folder picker, so the page offers the zip alone.
+test('the examples convert in Firefox, through the zip; no folder is offered there', async () => {
+  const downloads = mkdtempSync(join(work, 'firefox-'));
+  const firefox = await launchFirefox(downloads);
+  try {
+    const page = await firefox.newPage();
+    const url = pathToFileURL(PAGE).href;
+    const watched = watch(page, url);
+    await page.goto(url);
+    await page.waitForSelector('body[data-state="idle"]');
+    assert.deepEqual(await page.evaluate(() => [document.getElementById('target-folder').disabled,
+      document.getElementById('folder-note').hidden]), [true, false]);
+    await (await page.$('#files')).uploadFile(...GOOD.map((file) => join(EXAMPLES, file)));
+    await page.click('#convert');
+    await page.waitForFunction(() => document.body.dataset.state === 'done');
+    assert.equal(await page.evaluate(() => document.getElementById('status').textContent), READY);
+    await page.click('#download');
+    const zip = join(downloads, 'observation-files.zip');
+    for (let i = 0; i < 300 && !existsSync(zip); i++) await new Promise((resolve) => setTimeout(resolve, 50));
+    const outputs = readZip(zip);
+    const want = expectedOf(READING, SHELF, KIOSK, LAB);
+    assert.deepEqual(Object.keys(outputs).sort(), Object.keys(want).sort());
+    for (const name of Object.keys(want)) assert.ok(outputs[name].equals(want[name]), `${name} has other bytes`);
+    assert.deepEqual(watched.network(), [], 'requests beyond the page itself');
+    assert.deepEqual(watched.errors, []);
+  } finally {
+    await firefox.close();
+  }
+});
+
 async function runCase(c) {
   const page = await browser.newPage();
   try {
@@ -274,6 +304,10 @@ async function zipFiles(page) {
   await page.click('#download');
   const download = await downloads.next();
   assert.deepEqual({ name: download.name, state: download.state }, { name: 'observation-files.zip', state: 'completed' });
+  return readZip(join(work, download.guid));
+}
+
+function readZip(path) {
   const read = `
 import base64, json, sys, zipfile
 with zipfile.ZipFile(sys.argv[1]) as z:
@@ -281,7 +315,7 @@ with zipfile.ZipFile(sys.argv[1]) as z:
     for i in z.infolist():
         assert i.date_time == (1980, 1, 1, 0, 0, 0) and i.compress_type == zipfile.ZIP_STORED, i
     print(json.dumps({i.filename: base64.b64encode(z.read(i)).decode() for i in z.infolist()}))`;
-  const files = JSON.parse(execFileSync('/usr/bin/python3', ['-c', read, join(work, download.guid)]));
+  const files = JSON.parse(execFileSync('/usr/bin/python3', ['-c', read, path]));
   return Object.fromEntries(Object.entries(files).map(([name, bytes]) => [name, Buffer.from(bytes, 'base64')]));
 }
 
