@@ -4,7 +4,7 @@
 // turns one or the other first. Prints one JSON line: the times, the browser's memory (PSS of all its
 // processes) on an empty tab and at its peak during the conversions, and the engine's WebAssembly memory.
 //
-//   node web/bench/page_bench.mjs --page build/web/vemox-convert-<version>.html [--runs N] [--method stream|slice] FILE
+//   node web/bench/page_bench.mjs --page build/web/vemox-convert-<version>.html [--runs N] FILE
 import { pathToFileURL } from 'node:url';
 import { launch } from '../tests/browser.mjs';
 import { browserPss, samplePss } from './procmem.mjs';
@@ -15,7 +15,6 @@ const option = (name, fallback) => {
 };
 const pagePath = option('--page');
 const runs = Number(option('--runs', '3'));
-const method = option('--method', '');
 const file = process.argv.at(-1);
 
 // The worker that only takes the reading worker's pieces, as the engine's worker would, and says when
@@ -26,18 +25,16 @@ const SINK = `onmessage = ({ data }) => {
   const start = performance.now();
   port.onmessage = ({ data: message }) => {
     if (message.type === 'piece') {
-      let size = 0;
-      for (const buffer of message.buffers) size += buffer.byteLength;
-      bytes += size;
-      port.postMessage({ type: 'consumed', index: 0, bytes: size });
+      bytes += message.size;
+      port.postMessage({ type: 'consumed', index: 0, bytes: message.size, buffer: message.buffer }, [message.buffer]);
     } else {
       postMessage({ seconds: (performance.now() - start) / 1000, bytes, error: message.message || '' });
     }
   };
-  port.postMessage({ type: 'read', index: 0, file: data.file, method: data.method || undefined });
+  port.postMessage({ type: 'read', index: 0, file: data.file });
 };`;
 
-function readInPage(sink, method) {
+function readInPage(sink) {
   const workerOf = (text) => new Worker(URL.createObjectURL(new Blob([text], { type: 'text/javascript' })));
   const reader = workerOf(document.getElementById('vx-reader-worker').textContent);
   const taker = workerOf(sink);
@@ -50,7 +47,7 @@ function readInPage(sink, method) {
       resolve(data);
     };
     const file = document.getElementById('files').files[0];
-    taker.postMessage({ file, method, port: channel.port1 }, [channel.port1]);
+    taker.postMessage({ file, port: channel.port1 }, [channel.port1]);
   });
 }
 
@@ -72,7 +69,7 @@ try {
   for (let round = 0; round < runs; round++) {
     const result = {};
     const read = async () => {
-      const done = await page.evaluate(readInPage, SINK, method);
+      const done = await page.evaluate(readInPage, SINK);
       if (done.error) throw new Error(`reading failed: ${done.error}`);
       result.read = done.seconds;
     };

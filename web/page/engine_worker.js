@@ -87,7 +87,8 @@ self.vxHost = {
       reading.queue.shift();
       reading.at = 0;
       reading.yieldDue = true;
-      port.postMessage({ type: 'consumed', index, bytes: head.length });
+      // The buffer goes back to be read into again.
+      port.postMessage({ type: 'consumed', index, bytes: head.length, buffer: head.buffer }, [head.buffer]);
     }
     return count;
   },
@@ -159,7 +160,7 @@ self.vxHost = {
     run.current = index;
     run.percent = -1;
     run.reading = { index, queue: [], at: 0, ended: false, error: '', wake: null, yieldDue: false };
-    port.postMessage({ type: 'read', index, file: run.files[index], method: run.method });
+    port.postMessage({ type: 'read', index, file: run.files[index] });
     postMessage({ type: 'started', index, count });
   },
   progress(read, total) {
@@ -215,7 +216,7 @@ function onReaderMessage(event) {
   const reading = run && run.reading;
   if (!reading || reading.index !== message.index) return;
   if (message.type === 'piece') {
-    for (const buffer of message.buffers) reading.queue.push(new Uint8Array(buffer));
+    reading.queue.push(new Uint8Array(message.buffer, 0, message.size));
   } else {
     reading.ended = true;
     if (message.type === 'error') reading.error = message.message;
@@ -232,7 +233,6 @@ async function runBatch(message) {
     files: message.files,
     mode: message.mode,
     folder: message.folder,
-    method: message.method,
     keys: new Set(),
     outputs: [],
     reading: null,

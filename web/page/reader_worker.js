@@ -1,15 +1,20 @@
-// The reading worker: reads the file being converted in large pieces and hands them to the engine's
-// worker through a message port, ahead of the engine by a few pieces, so that reading from disk goes
-// on while the engine converts (the engine's worker only takes messages between pieces). Pieces are
-// transferred, never copied; the engine says what it has consumed, which lets the reading go on.
+// The reading worker: reads the file being converted in pieces and hands them to the engine's worker
+// through a message port, ahead of the engine by a few pieces, so that reading from disk goes on while
+// the engine converts (the engine's worker takes messages only between pieces). A piece's buffer is
+// transferred, never copied, and comes back with the engine's word that it has been consumed, to be read
+// into again: reading leaves no garbage behind, which the browser would otherwise collect only late.
+//
+//   engine -> reader  {type: 'read', index, file}   {type: 'consumed', index, bytes, buffer}   {type: 'stop', index}
+//   reader -> engine  {type: 'piece', index, buffer, size}   {type: 'end', index}   {type: 'error', index, message}
 'use strict';
 
-// Bytes per message, and bytes handed over but not yet consumed, at most.
+// Bytes per piece, and bytes handed over but not yet consumed, at most.
 const PIECE = 4 << 20;
 const AHEAD = 16 << 20;
 
 let port = null;
-let current = null; // {index, file, offset, unconsumed, stopped, stream}
+let current = null;
+const pool = [];
 
 self.onmessage = (event) => {
   if (event.data.type === 'connect') {
@@ -20,19 +25,23 @@ self.onmessage = (event) => {
 
 function onEngineMessage(event) {
   const message = event.data;
+  if (message.buffer && message.buffer.byteLength === PIECE) pool.push(message.buffer);
   if (message.type === 'read') {
-    if (current) current.stopped = true;
+    if (current) stop(current);
     current = { index: message.index, file: message.file, offset: 0, unconsumed: 0, stopped: false, busy: false };
-    current.method = message.method || (typeof message.file.stream === 'function' ? 'stream' : 'slice');
     pump(current);
   } else if (message.type === 'consumed' && current && current.index === message.index) {
     current.unconsumed -= message.bytes;
     pump(current);
   } else if (message.type === 'stop' && current && current.index === message.index) {
-    current.stopped = true;
-    if (current.reader) current.reader.cancel().catch(() => {});
+    stop(current);
     current = null;
   }
+}
+
+function stop(reading) {
+  reading.stopped = true;
+  if (reading.stream) reading.stream.cancel().catch(() => {});
 }
 
 // Reads on while fewer than AHEAD bytes wait with the engine; one loop at a time per file.
@@ -46,17 +55,16 @@ async function pump(reading) {
         ended = true;
         break;
       }
-      const buffers = reading.method === 'stream' ? await streamPiece(reading) : [await slicePiece(reading)];
+      const { buffer, size } = await readPiece(reading, Math.min(PIECE, reading.file.size - reading.offset));
       if (reading.stopped) return;
-      const bytes = buffers.reduce((sum, buffer) => sum + buffer.byteLength, 0);
       // No byte: the file became shorter than when it was chosen (the engine tells so).
-      if (bytes === 0) {
+      if (size === 0) {
         ended = true;
         break;
       }
-      reading.offset += bytes;
-      reading.unconsumed += bytes;
-      port.postMessage({ type: 'piece', index: reading.index, buffers }, buffers);
+      reading.offset += size;
+      reading.unconsumed += size;
+      port.postMessage({ type: 'piece', index: reading.index, buffer, size }, [buffer]);
     }
     if (ended && !reading.stopped) {
       reading.stopped = true;
@@ -65,40 +73,34 @@ async function pump(reading) {
   } catch (error) {
     if (!reading.stopped) {
       reading.stopped = true;
-      port.postMessage({ type: 'error', index: reading.index, message: describe(error) });
+      port.postMessage({ type: 'error', index: reading.index, message: error && error.message ? error.message : String(error) });
     }
   } finally {
     reading.busy = false;
   }
 }
 
-async function slicePiece(reading) {
-  const end = Math.min(reading.file.size, reading.offset + PIECE);
-  return reading.file.slice(reading.offset, end).arrayBuffer();
-}
-
-// The file's stream gives chunks of the browser's choosing; a piece gathers them without copying.
-async function streamPiece(reading) {
-  if (!reading.reader) reading.reader = reading.file.stream().getReader();
-  const buffers = [];
-  let bytes = 0;
-  while (bytes < PIECE && reading.offset + bytes < reading.file.size) {
-    const { done, value } = await reading.reader.read();
+// Up to `wanted` bytes into a buffer of the pool: from the file's byte stream, read into that buffer
+// (a BYOB reader); where a browser has none, from a slice of the file (a new buffer each time).
+async function readPiece(reading, wanted) {
+  if (reading.stream === undefined) {
+    try {
+      reading.stream = reading.file.stream().getReader({ mode: 'byob' });
+    } catch {
+      reading.stream = null;
+    }
+  }
+  if (reading.stream === null) {
+    const buffer = await reading.file.slice(reading.offset, reading.offset + wanted).arrayBuffer();
+    return { buffer, size: buffer.byteLength };
+  }
+  let buffer = pool.pop() || new ArrayBuffer(PIECE);
+  let size = 0;
+  while (size < wanted) {
+    const { done, value } = await reading.stream.read(new Uint8Array(buffer, size, wanted - size));
+    if (value) buffer = value.buffer;
     if (done) break;
-    const buffer =
-      value.byteOffset === 0 && value.byteLength === value.buffer.byteLength ? value.buffer : value.slice().buffer;
-    buffers.push(buffer);
-    bytes += buffer.byteLength;
+    size += value.byteLength;
   }
-  // Never past the size the file had when it was chosen, as the engine was told.
-  const over = reading.offset + bytes - reading.file.size;
-  if (over > 0) {
-    const last = buffers.pop();
-    buffers.push(last.slice(0, last.byteLength - over));
-  }
-  return buffers;
-}
-
-function describe(error) {
-  return error && error.message ? error.message : String(error);
+  return { buffer, size };
 }
