@@ -21,6 +21,8 @@ public:
     static constexpr std::size_t kBlockSize = kSourceBlockSize;
     // Free bytes in front of each block: an unfinished line up to this long moves into it.
     static constexpr std::size_t kRoom = std::size_t{64} << 10;
+    // A block's line index holds at most this many line ends (lines of 4 bytes on average).
+    static constexpr std::size_t kMostIndexed = kBlockSize / 4;
 
     // File `file` of the batch. A cancel that the page asked for while the source waited for bytes goes
     // to `cancel`.
@@ -30,6 +32,7 @@ public:
     bool Take(SourceBlock& block) override;
     void Recycle(std::unique_ptr<char[]> storage) override;
     void CountLines() override { m_countLines = true; }
+    void IndexLines() override { m_indexLines = true; }
     std::string ReadError() const override { return m_readError; }
 
 private:
@@ -39,6 +42,7 @@ private:
     std::uint64_t m_delivered = 0;
     bool m_ended = false;
     bool m_countLines = false;
+    bool m_indexLines = false;
     std::string m_readError;
     std::vector<std::unique_ptr<char[]>> m_free;
 };
