@@ -55,6 +55,7 @@ SHAPES = [
     Shape("tsv-uniform-spaced", ".tsv", ["tsv-spaced", "--shape", "uniform"], 1.3, False, False, False),
     Shape("tsv-media", ".tsv", ["tsv-compact"], 1.3, False, False, True),
     Shape("tsv-media-spaced", ".tsv", ["tsv-spaced"], 1.3, False, False, False),
+    Shape("tsv-newer", ".tsv", ["tsv-spaced", "--names", "newer"], 1.3, False, False, False),
     Shape("tsv-lf", ".tsv", ["tsv-compact", "--line-end", "lf"], 1.3, False, False, False),
     Shape("tsv-aois2", ".tsv", ["tsv-compact", "--aois", "2"], 1.3, False, False, False),
     Shape("tsv-aois200", ".tsv", ["tsv-compact", "--aois", "200"], 1.3, False, False, False),

@@ -3,8 +3,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <pthread.h>
+
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 
 namespace vemox {
 namespace {
@@ -13,20 +16,37 @@ CancelRequest g_request;
 constexpr int kCancelSignals[] = {SIGINT, SIGTERM};
 // Which of kCancelSignals have our handler; read by the handler.
 volatile std::sig_atomic_t g_handled[2] = {0, 0};
+// Signals that came so far. The first cancels; the second is held, so that it cannot end the program
+// while the cancelled export's files are being removed (the program then ends by the first); a third
+// ends the program at once, whatever is left.
+volatile std::sig_atomic_t g_received = 0;
 // Put in place of standard input by a cancel, so that a question that waits, or is about to wait, for
 // an answer reads the end of input (No) at once.
 int g_emptyInput = -1;
 
-extern "C" void OnCancelSignal(int signal) {
-    const int savedErrno = errno;
-    // A second signal ends the program at once: the default action is back in place.
+// The default action back in place for `signal`, and the signal sent again: the program ends by it.
+void EndBy(int signal) {
     struct sigaction defaults {};
     defaults.sa_handler = SIG_DFL;
     sigemptyset(&defaults.sa_mask);
-    for (int i = 0; i < 2; ++i)
-        if (g_handled[i]) ::sigaction(kCancelSignals[i], &defaults, nullptr);
-    g_request.Cancel(signal == SIGTERM ? kExitTerminated : kExitInterrupted);
-    if (g_emptyInput >= 0) ::dup2(g_emptyInput, STDIN_FILENO);
+    ::sigaction(signal, &defaults, nullptr);
+    sigset_t unblocked;
+    sigemptyset(&unblocked);
+    sigaddset(&unblocked, signal);
+    ::pthread_sigmask(SIG_UNBLOCK, &unblocked, nullptr);
+    ::raise(signal);
+}
+
+extern "C" void OnCancelSignal(int signal) {
+    const int savedErrno = errno;
+    const int received = g_received + 1;
+    g_received = received;
+    if (received == 1) {
+        g_request.Cancel(signal == SIGTERM ? kExitTerminated : kExitInterrupted);
+        if (g_emptyInput >= 0) ::dup2(g_emptyInput, STDIN_FILENO);
+    } else if (received >= 3) {
+        EndBy(signal);
+    }
     errno = savedErrno;
 }
 
@@ -59,5 +79,12 @@ const CancelRequest& CancelOnSignals() {
 void AwaitCancelAfterInputEnded(const CancelToken&) {}
 
 void NoteRunEnded() {}
+
+void EndAsCancelled(int exitStatus) {
+    // A shell that runs the program sees it end by the signal, as it sees any program that the signal
+    // ends: a loop or make around it stops too.
+    std::fflush(nullptr);
+    EndBy(exitStatus - 128);
+}
 
 }  // namespace vemox

@@ -8,7 +8,9 @@ namespace vemox {
 namespace {
 
 CancelRequest g_request;
-std::atomic<bool> g_cancelled{false};
+// Ctrl-C and Ctrl-Break so far. The first cancels; the second is held, so that it cannot end the program
+// while the cancelled export's files are being removed; a third ends the program at once.
+std::atomic<int> g_received{0};
 HANDLE g_runEnded = nullptr;  // manual-reset event, set by NoteRunEnded
 
 // Runs on a thread of its own that the system starts for each event.
@@ -16,11 +18,11 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
     switch (event) {
         case CTRL_C_EVENT:
         case CTRL_BREAK_EVENT:
-            if (g_cancelled.exchange(true)) TerminateProcess(GetCurrentProcess(), kExitInterrupted);
+            if (++g_received >= 3) TerminateProcess(GetCurrentProcess(), kExitInterrupted);
             g_request.Cancel(kExitInterrupted);
             return TRUE;
         case CTRL_CLOSE_EVENT:
-            g_cancelled = true;
+            ++g_received;
             g_request.Cancel(kExitTerminated);
             // The system ends the process a few seconds after this returns, or at once if it returns
             // early: first let the batch remove the cancelled file's observation files.
@@ -46,5 +48,8 @@ void AwaitCancelAfterInputEnded(const CancelToken& token) {
 void NoteRunEnded() {
     if (g_runEnded != nullptr) SetEvent(g_runEnded);
 }
+
+// Windows reports a cancelled program by its exit status alone.
+void EndAsCancelled(int) {}
 
 }  // namespace vemox

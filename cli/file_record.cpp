@@ -2,15 +2,16 @@
 
 #include <nlohmann/json.hpp>
 
+#include "cli/terminal_text.h"
 #include "platform/text_codec.h"
 
 namespace vemox {
 
-std::string FormatDetailLine(const FailureDetail& detail) {
-    std::string line = "  ";
-    if (detail.line != 0) line += "line " + std::to_string(detail.line) + ": ";
-    line += SanitizeUtf8(detail.reason);
-    return line;
+std::string FormatFailureLine(const std::filesystem::path& source, const std::optional<FailureDetail>& detail) {
+    std::string line = "  " + NativeTerminalText(source);
+    if (!detail) return line;
+    if (detail->line != 0) line += ":" + std::to_string(detail->line);
+    return line + ": " + TerminalText(detail->reason);
 }
 
 std::string JsonRecord(const FileRecord& record) {

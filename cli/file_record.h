@@ -20,8 +20,10 @@ struct FileRecord {
     bool check = false;  // a check run: the outputs are those that a conversion would create
 };
 
-// "  line N: reason", or "  reason" when the line is 0. Invalid UTF-8 in the reason is replaced.
-std::string FormatDetailLine(const FailureDetail& detail);
+// The line under a failure's message that names its file, and where and why when the converter said:
+// "  PATH:N: reason", "  PATH: reason" when no line applies, "  PATH" without a detail. Terminal text
+// (TerminalText): nothing of the path or the reason can drive the terminal.
+std::string FormatFailureLine(const std::filesystem::path& source, const std::optional<FailureDetail>& detail);
 
 // One line of JSON, without the line end:
 // {"source": PATH, "code": N, "result": NAME, "outputs": [PATH, ...]} with "line" (null when 0) and

@@ -16,5 +16,6 @@ int main(int argc, char** argv) {
     const int status = RunCommandLine(CommandLineArguments(argc, argv),
                                       FrontEndConverters{IntoFolders(), IntoCheck(checkState)}, console, cancel);
     NoteRunEnded();
+    if (status == kExitInterrupted || status == kExitTerminated) EndAsCancelled(status);
     return status;
 }

@@ -23,9 +23,10 @@ struct CliOptions {
     bool check = false;  // work out what a conversion would do, creating nothing
 };
 
-inline constexpr int kExitCompleted = 0;  // the batch ran through the whole list
+inline constexpr int kExitCompleted = 0;  // the batch ran through the whole list, every file converted
 inline constexpr int kExitStopped = 1;    // the batch stopped early
 inline constexpr int kExitUsage = 2;      // the command line was wrong
+inline constexpr int kExitFailures = 3;   // the batch ran through the whole list, and a file did not convert
 // A cancelled batch, as a shell reports a program that the signal ended: 128 + SIGINT, 128 + SIGTERM.
 inline constexpr int kExitInterrupted = 130;  // SIGINT; Ctrl-C or Ctrl-Break on Windows
 inline constexpr int kExitTerminated = 143;   // SIGTERM; the console window closed on Windows

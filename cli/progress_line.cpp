@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/text_codec.h"
+#include "cli/terminal_text.h"
 
 namespace vemox {
 namespace {
@@ -63,7 +63,7 @@ ProgressLine::ProgressLine(std::ostream& out, bool enabled, int columns, std::fu
 
 void ProgressLine::StartFile(std::size_t index, std::size_t count, const std::filesystem::path& source) {
     if (!m_enabled) return;
-    m_state = ProgressState{index, count, PathToUtf8(source.filename()), 0, 0, 0};
+    m_state = ProgressState{index, count, NativeTerminalText(source.filename()), 0, 0, 0};
     m_fileStart = m_now();
     m_lastDraw = m_fileStart;
 }

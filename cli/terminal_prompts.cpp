@@ -3,7 +3,7 @@
 #include <string>
 
 #include "cli/file_record.h"
-#include "platform/text_codec.h"
+#include "cli/terminal_text.h"
 
 namespace vemox {
 
@@ -18,13 +18,18 @@ bool IsYesAnswer(std::string_view line) {
     return lower == "y" || lower == "yes";
 }
 
-TerminalPrompts::TerminalPrompts(OnErrorMode onError, bool echoAnswer, std::istream& in, std::ostream& err,
+TerminalPrompts::TerminalPrompts(OnErrorMode onError, bool check, bool echoAnswer, std::istream& in, std::ostream& err,
                                  std::function<void()> inputEnded)
-    : m_onError(onError), m_echoAnswer(echoAnswer), m_in(in), m_err(err), m_inputEnded(std::move(inputEnded)) {}
+    : m_onError(onError),
+      m_check(check),
+      m_echoAnswer(echoAnswer),
+      m_in(in),
+      m_err(err),
+      m_inputEnded(std::move(inputEnded)) {}
 
 void TerminalPrompts::ShowMessage(const BatchMessage& message) {
-    m_err << PathToUtf8(std::filesystem::path(message.text)) << '\n';
-    if (message.detail) m_err << FormatDetailLine(*message.detail) << '\n';
+    m_err << NativeTerminalText(std::filesystem::path(message.text)) << '\n';
+    if (!message.source.empty()) m_err << FormatFailureLine(message.source, message.detail) << '\n';
 }
 
 void TerminalPrompts::ShowInformation(const BatchMessage& message) {
@@ -34,6 +39,10 @@ void TerminalPrompts::ShowInformation(const BatchMessage& message) {
 
 bool TerminalPrompts::AskYesNo(const BatchMessage& message) {
     ShowMessage(message);
+    if (m_check) {
+        m_err << "Continue? yes (--check)" << std::endl;
+        return true;
+    }
     switch (m_onError) {
         case OnErrorMode::Continue: m_err << "Continue? yes (--on-error continue)" << std::endl; return true;
         case OnErrorMode::Stop: m_err << "Continue? no (--on-error stop)" << std::endl; return false;
@@ -46,7 +55,7 @@ bool TerminalPrompts::AskYesNo(const BatchMessage& message) {
         if (m_inputEnded) m_inputEnded();
         return false;
     }
-    if (m_echoAnswer) m_err << SanitizeUtf8(answer) << '\n' << std::flush;
+    if (m_echoAnswer) m_err << TerminalText(answer) << '\n' << std::flush;
     return IsYesAnswer(answer);
 }
 

@@ -3,6 +3,11 @@
 namespace vemox {
 
 std::string QuoteForDetail(std::string_view line, std::size_t maxBytes) {
+    return QuoteHeadForDetail(line, line.size(), maxBytes);
+}
+
+std::string QuoteHeadForDetail(std::string_view head, std::uint64_t size, std::size_t maxBytes) {
+    const std::string_view line = head;
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string quoted = "\"";
     for (std::size_t i = 0; i < line.size() && i < maxBytes; ++i) {
@@ -21,7 +26,7 @@ std::string QuoteForDetail(std::string_view line, std::size_t maxBytes) {
         }
     }
     quoted += '"';
-    if (line.size() > maxBytes) quoted += " (" + std::to_string(line.size()) + " bytes)";
+    if (size > maxBytes) quoted += " (" + std::to_string(size) + " bytes)";
     return quoted;
 }
 

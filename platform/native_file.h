@@ -14,6 +14,16 @@
 
 namespace vemox {
 
+// Which file a name stands for: the device and inode on POSIX, the volume and file ID on Windows. Two
+// identities are equal only for the same file, whatever names it had.
+struct FileIdentity {
+    std::uint64_t volume = 0;
+    std::uint64_t file = 0;
+    bool known = false;
+
+    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
 class NativeFile {
 public:
     NativeFile() = default;
@@ -42,6 +52,8 @@ public:
     std::optional<std::uint64_t> Size() const;
     // Closes the file; false when the system reports that the close failed.
     bool Close();
+    // The identity of the open file; unknown when the system cannot tell it.
+    FileIdentity Identity() const;
 
     // A short English description of the latest failure of this object, for error details.
     const std::string& LastError() const { return m_lastError; }
@@ -58,13 +70,17 @@ private:
 // a name joined by JoinFileName. Only what can be seen beforehand is foreseen: a full disk is not.
 CreateStatus ProbeCreate(const std::filesystem::path& path, std::string& error);
 
+// Removes the file at `path` only if it is still the file `identity` names: a file that another
+// program put in its place stays. True when it was removed.
+bool RemoveIfSameFile(const std::filesystem::path& path, const FileIdentity& identity);
+
 // A key under which two paths are equal when the file system takes them for one name: the path itself
 // on POSIX; on Windows, whose names ignore letter case, the path in upper case.
 std::filesystem::path::string_type FileNameKey(const std::filesystem::path& path);
 
-// `folder`, the system's separator (the backslash on Windows, the slash elsewhere) and the file name
-// `nameBytes`, joined as they stand. POSIX names are bytes and pass through unchanged; on Windows the
-// bytes are decoded as UTF-8 where they form it and as Windows-1252 elsewhere.
+// `folder`, the system's separator (the backslash on Windows, the slash elsewhere; none when the folder
+// ends in one already) and the file name `nameBytes`, joined as they stand. POSIX names are bytes and pass through
+// unchanged; on Windows the bytes are decoded as UTF-8 where they form it and as Windows-1252 elsewhere.
 std::filesystem::path JoinFileName(const std::filesystem::path& folder, std::string_view nameBytes);
 // The file name `nameBytes` alone as a path, decoded as JoinFileName decodes it.
 std::filesystem::path FileNamePath(std::string_view nameBytes);

@@ -27,6 +27,23 @@ CreateStatus NativeFile::CreateExclusive(const std::filesystem::path& path) {
     return CreateStatus::Failed;
 }
 
+FileIdentity NativeFile::Identity() const {
+    struct stat info {};
+    if (!IsOpen() || ::fstat(static_cast<int>(m_handle), &info) != 0) return {};
+    return FileIdentity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino), true};
+}
+
+bool RemoveIfSameFile(const std::filesystem::path& path, const FileIdentity& identity) {
+    struct stat info {};
+    if (!identity.known || ::lstat(path.c_str(), &info) != 0) return false;
+    if (FileIdentity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino), true} !=
+        identity)
+        return false;
+    // POSIX has no removal by identity: between the look and the removal, another program could still
+    // rename a file into the name; the window is that of two system calls.
+    return ::unlink(path.c_str()) == 0;
+}
+
 bool NativeFile::OpenForReading(const std::filesystem::path& path) {
     Close();
     // O_NONBLOCK: opening a pipe that has no writer would otherwise wait for one forever.
@@ -128,7 +145,8 @@ std::filesystem::path FileNamePath(std::string_view nameBytes) { return std::fil
 
 std::filesystem::path JoinFileName(const std::filesystem::path& folder, std::string_view nameBytes) {
     std::string joined = folder.native();
-    joined += '/';
+    // A folder given with its separator ("results/") gets no second one.
+    if (joined.empty() || joined.back() != '/') joined += '/';
     joined += nameBytes;
     return std::filesystem::path(std::move(joined));
 }

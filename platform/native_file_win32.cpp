@@ -39,6 +39,41 @@ CreateStatus NativeFile::CreateExclusive(const std::filesystem::path& path) {
     return CreateStatus::Failed;
 }
 
+namespace {
+
+FileIdentity IdentityOf(HANDLE file) {
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!GetFileInformationByHandle(file, &information)) return {};
+    return FileIdentity{information.dwVolumeSerialNumber,
+                        (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow,
+                        true};
+}
+
+}  // namespace
+
+FileIdentity NativeFile::Identity() const {
+    if (!IsOpen()) return {};
+    return IdentityOf(reinterpret_cast<HANDLE>(m_handle));
+}
+
+bool RemoveIfSameFile(const std::filesystem::path& path, const FileIdentity& identity) {
+    if (!identity.known) return false;
+    // Opened for deletion, the name's file is compared and deleted through one handle: nothing can come
+    // between the look and the removal.
+    HANDLE file =
+        CreateFileW(path.c_str(), DELETE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    bool removed = false;
+    if (IdentityOf(file) == identity) {
+        FILE_DISPOSITION_INFO disposition{};
+        disposition.DeleteFile = TRUE;
+        removed = SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition) != 0;
+    }
+    CloseHandle(file);
+    return removed;
+}
+
 bool NativeFile::OpenForReading(const std::filesystem::path& path) {
     Close();
     // No sharing restriction: the export may be open in another program meanwhile.
@@ -158,7 +193,8 @@ std::filesystem::path FileNamePath(std::string_view nameBytes) {
 
 std::filesystem::path JoinFileName(const std::filesystem::path& folder, std::string_view nameBytes) {
     std::wstring joined = folder.native();
-    joined += L'\\';
+    // A folder given with its separator ("results\\", "results/") gets no second one.
+    if (joined.empty() || (joined.back() != L'\\' && joined.back() != L'/')) joined += L'\\';
     const std::u16string name = Utf8ToUtf16(nameBytes, InvalidByte::Windows1252);
     joined.append(name.begin(), name.end());
     return std::filesystem::path(std::move(joined));

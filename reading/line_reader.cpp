@@ -88,8 +88,9 @@ std::size_t LineReader::FindLineEnd(std::size_t from) {
     return lf == nullptr ? kNoLineEnd : static_cast<std::size_t>(static_cast<const char*>(lf) - m_data);
 }
 
-bool LineReader::ReadLine(std::string_view& line) {
-    line = {};
+bool LineReader::ReadLinePart(LinePart& part) {
+    part = {};
+    if (m_inLongLine) return ReadLongLinePart(part);
     if (m_atEnd) {
         m_context.SetLineAtHand(m_lineNumber + 1);
         return false;
@@ -100,7 +101,8 @@ bool LineReader::ReadLine(std::string_view& line) {
             if (const std::size_t lineEnd = FindLineEnd(scanned); lineEnd != kNoLineEnd) {
                 std::size_t length = lineEnd - m_begin;
                 if (length > 0 && m_data[lineEnd - 1] == '\r') --length;
-                line = std::string_view(m_data + m_begin, length);
+                if (length > kLongestWholeLine) break;
+                part = LinePart{std::string_view(m_data + m_begin, length), true, true};
                 m_begin = lineEnd + 1;
                 PrefetchAhead(lineEnd);
                 m_context.SetLineAtHand(++m_lineNumber);
@@ -108,27 +110,111 @@ bool LineReader::ReadLine(std::string_view& line) {
             }
         }
         const std::size_t pending = m_end - m_begin;
+        if (pending > kLongestWholeLine) break;
         if (!Refill()) {
             m_atEnd = true;
             // Data cut short (a cancel, a read error, a file that shrank) leaves its unfinished line
             // unread: it is no line of the source, and converting it could write a change it never had.
             if (pending == 0 || m_interrupted || !m_readError.empty()) return false;
             // A last line without LF is still a line; its CR, if any, stays.
-            line = std::string_view(m_data + m_begin, pending);
+            part = LinePart{std::string_view(m_data + m_begin, pending), true, true};
             m_begin = m_end;
             m_context.SetLineAtHand(++m_lineNumber);
             return true;
         }
         scanned = m_begin + pending;
     }
+    // Longer than a whole line may be: it is handed out in parts from here on.
+    m_inLongLine = true;
+    m_context.SetLineAtHand(m_lineNumber + 1);
+    const bool read = ReadLongLinePart(part);
+    part.first = true;
+    return read;
+}
+
+bool LineReader::ReadLongLinePart(LinePart& part) {
+    for (;;) {
+        if (m_begin < m_end) {
+            const std::size_t lineEnd = FindLineEnd(m_begin);
+            if (lineEnd != kNoLineEnd && lineEnd - m_begin <= kLongestWholeLine) {
+                std::size_t length = lineEnd - m_begin;
+                if (length > 0 && m_data[lineEnd - 1] == '\r') --length;
+                part.bytes = std::string_view(m_data + m_begin, length);
+                part.last = true;
+                m_begin = lineEnd + 1;
+                m_inLongLine = false;
+                m_context.SetLineAtHand(++m_lineNumber);
+                return true;
+            }
+            // A CR at the end of the bytes at hand may end the line (when LF comes next): it waits.
+            std::size_t end = std::min(lineEnd == kNoLineEnd ? m_end : lineEnd, m_begin + kLongestWholeLine);
+            if (end == m_end && m_data[end - 1] == '\r') --end;
+            if (end > m_begin) {
+                part.bytes = std::string_view(m_data + m_begin, end - m_begin);
+                m_begin = end;
+                return true;
+            }
+        }
+        const std::size_t pending = m_end - m_begin;  // no more than a waiting CR
+        if (!Refill()) {
+            m_atEnd = true;
+            m_inLongLine = false;
+            // Cut short: the line never ends, and no part of it is its last.
+            if (m_interrupted || !m_readError.empty()) return false;
+            // The data ended within the line: what is at hand is its last part; a CR stays.
+            part.bytes = std::string_view(m_data + m_begin, pending);
+            part.last = true;
+            m_begin = m_end;
+            m_context.SetLineAtHand(++m_lineNumber);
+            return true;
+        }
+    }
+}
+
+bool LineReader::ReadLine(std::string_view& line) {
+    line = {};
+    LinePart part;
+    if (!ReadLinePart(part)) return false;
+    if (part.last) {
+        line = part.bytes;
+        return true;
+    }
+    m_wholeLongLine.assign(part.bytes);
+    do {
+        if (!ReadLongLinePart(part)) return false;
+        m_wholeLongLine.append(part.bytes);
+    } while (!part.last);
+    line = m_wholeLongLine;
+    return true;
+}
+
+bool LineReader::ReadLineHead(std::string_view& head, std::uint64_t& size, bool& blank) {
+    head = {};
+    LinePart part;
+    if (!ReadLinePart(part)) return false;
+    head = part.bytes;
+    size = part.bytes.size();
+    blank = IsBlankLine(part.bytes);
+    if (part.last) return true;
+    // The first part is kept while the rest is read past, so that the head stays valid.
+    m_wholeLongLine.assign(part.bytes);
+    head = m_wholeLongLine;
+    do {
+        if (!ReadLongLinePart(part)) return false;
+        size += part.bytes.size();
+        if (blank && !IsBlankLine(part.bytes)) blank = false;
+    } while (!part.last);
+    return true;
 }
 
 std::uint64_t LineReader::SkipToBlankLine() {
     m_source.CountLines();
     std::uint64_t passed = 0;
+    // In the middle of a line known not to be blank, whose end is sought: none of it needs keeping.
+    bool inLine = false;
     while (!m_atEnd) {
         // A line whose first byte is no white space cannot be blank: only its end needs finding.
-        if (m_begin < m_end && !IsCWhiteSpace(m_data[m_begin])) {
+        if (m_begin < m_end && (inLine || !IsCWhiteSpace(m_data[m_begin]))) {
             // The block's own count, while the lines it counted are unread: every one of them ends a
             // line that is not blank (the first one ends the line at hand).
             if (m_blockLinesUnread && m_begin <= m_blockBegin && m_blockLineEnds > 0) {
@@ -136,30 +222,34 @@ std::uint64_t LineReader::SkipToBlankLine() {
                 m_lineNumber += m_blockLineEnds;
                 m_begin = m_blockBegin + m_blockAfterLastLineEnd;
                 m_blockLinesUnread = false;
+                inLine = false;
                 continue;
             }
             if (const void* lf = std::memchr(m_data + m_begin, '\n', m_end - m_begin)) {
                 m_begin = static_cast<std::size_t>(static_cast<const char*>(lf) - m_data) + 1;
                 ++passed;
                 ++m_lineNumber;
+                inLine = false;
                 continue;
             }
-            // The line goes on past the bytes at hand: take the next block behind it and count on.
-            const std::size_t pending = m_end - m_begin;
+            // The line goes on past the bytes at hand: the next block takes their place, and the search
+            // for its end goes on there.
+            m_begin = m_end;
+            inLine = true;
             if (Refill()) continue;
             m_atEnd = true;
             if (m_interrupted || !m_readError.empty()) break;
             // The data ended within the line: it is the last line, without LF.
-            m_begin += pending;
             ++passed;
             ++m_lineNumber;
             break;
         }
-        // A line that may be blank is read the ordinary way; at the end of the data the read gives an
-        // empty line, which is blank.
-        std::string_view line;
-        ReadLine(line);
-        if (IsBlankLine(line)) break;
+        // A line that may be blank is read in parts; at the end of the data the read gives nothing,
+        // which counts as a blank line.
+        std::string_view head;
+        std::uint64_t size = 0;
+        bool blank = true;
+        if (!ReadLineHead(head, size, blank) || blank) break;
         ++passed;
     }
     return passed;

@@ -23,17 +23,40 @@
 
 namespace vemox {
 
+// A part of a line. A line of at most kLongestWholeLine bytes comes whole, as one part that is both its
+// first and its last; a longer one comes in parts of at most that size, so that no line is ever held
+// whole, however long it is.
+struct LinePart {
+    std::string_view bytes;
+    bool first = false;
+    bool last = false;
+};
+
 class LineReader {
 public:
+    static constexpr std::size_t kLongestWholeLine = std::size_t{1} << 20;
+
     // Reads `source` from its start, reporting progress to the context's observer once per block.
     LineReader(ByteSource& source, ConversionContext& context);
     ~LineReader();
     LineReader(const LineReader&) = delete;
     LineReader& operator=(const LineReader&) = delete;
 
-    // Reads the next line into `line` (valid until the next call). Returns false, with an empty line,
-    // when no byte and no line end could be read: the data had ended before this call.
+    // Reads the next part of the data into `part` (valid until the next call): the next line, or the
+    // next part of a line longer than kLongestWholeLine. Returns false when no byte and no line end
+    // could be read: the data had ended before this call, or it ended early (a read error, a cancel)
+    // inside a long line, whose last part then never comes.
+    bool ReadLinePart(LinePart& part);
+
+    // Reads the next line into `line` (valid until the next call), a long one gathered whole: for lines
+    // that the format keeps anyway. Returns false, with an empty line, when no byte and no line end
+    // could be read, as ReadLinePart.
     bool ReadLine(std::string_view& line);
+
+    // Reads the next line as `head`, its first kLongestWholeLine bytes at most, passing over the rest:
+    // `size` is the whole line's length and `blank` whether every byte of it is white space. For lines
+    // that only need looking at (tags, version lines), whatever their length. False as ReadLine.
+    bool ReadLineHead(std::string_view& head, std::uint64_t& size, bool& blank);
 
     // Reads lines as ReadLine would, up to and including the first blank one (every byte white space in
     // the C locale; an empty line is blank) or until the end of the data has been reached. Returns how
@@ -79,6 +102,10 @@ private:
     }
     // Where the first LF at or after `from` is in m_data, or kNoLineEnd.
     std::size_t FindLineEnd(std::size_t from);
+    // The next part of the long line in progress.
+    bool ReadLongLinePart(LinePart& part);
+    // Reads the parts of the line in progress up to its end; false when the data ended first.
+    bool SkipRestOfLine(bool& blank);
     static constexpr std::size_t kNoLineEnd = static_cast<std::size_t>(-1);
     void Release(std::unique_ptr<char[]>& storage);
 
@@ -92,6 +119,8 @@ private:
     std::unique_ptr<char[]> m_blockStorage;  // the current block's storage, handed back when done
     std::unique_ptr<char[]> m_gathered;      // a line longer than a block's free room, gathered here
     std::size_t m_gatheredCapacity = 0;
+    std::string m_wholeLongLine;  // a long line that ReadLine gathers from its parts
+    bool m_inLongLine = false;    // a line longer than kLongestWholeLine is being handed out
     // The line ends of the latest block, while none of them has been read past (SkipToBlankLine).
     bool m_blockLinesUnread = false;
     std::size_t m_blockBegin = 0;  // where that block's bytes begin in m_data

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The main job, from a fresh clone: installs what is missing, builds vemox-convert and converts the
-# example exports into out/examples, then shows what was written. The last example is broken on
-# purpose, so the batch ends at it with the message and detail that a researcher would see.
+# example exports into out/examples, then shows what was written. Two examples are broken on purpose,
+# so the batch shows the messages and failure lines that a researcher would see, and goes on past them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,11 +15,12 @@ records=out/examples.jsonl
 rm -rf "${destination}" "${records}"
 mkdir -p "${destination}"
 
-# A code 3 file in the middle (the batch goes on), a malformed file at the end (the batch stops).
+# A code 3 file in the middle and a malformed file at the end; the batch goes on past both.
 sources=(
   examples/reading-task.tsv
   examples/broken/missing-timestamp.tsv
   examples/shelf-study.tsv
+  examples/reading-study-2025.tsv
   examples/kiosk-visit.vexo
   examples/lab-session.vexo
   examples/broken/truncated-events.vexo
@@ -28,7 +29,7 @@ echo
 echo "=== vemox-convert --on-error continue --json -o ${destination} ${sources[*]}"
 status=0
 build/linux/cli/vemox-convert --on-error continue --json -o "${destination}" "${sources[@]}" >"${records}" || status=$?
-echo "(exit status ${status}; 1 is expected: the batch stops at the malformed file at the end)"
+echo "(exit status ${status}; 3 is expected: the batch ran through, and two files did not convert)"
 
 echo
 echo "=== JSON records (${records})"
@@ -46,7 +47,7 @@ echo "=== ${sample} (tabs shown as ->)"
 tr -d '\r' <"${sample}" | sed 's/\t/ -> /g'
 
 # Every file was dealt with: the batch reached the broken file at the end of the list.
-if [[ ${status} -gt 1 ]] || ! tail -n 1 "${records}" | grep -q '"source":"examples/broken/truncated-events.vexo"'; then
+if [[ ${status} -ne 3 ]] || ! tail -n 1 "${records}" | grep -q '"source":"examples/broken/truncated-events.vexo"'; then
   echo "run: the batch did not reach the end of the example list" >&2
   exit 1
 fi

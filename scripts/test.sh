@@ -7,19 +7,34 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/setup.sh
-source scripts/wine-env.sh
-
-run_preset() {
-  local preset=$1
-  echo "=== ${preset}: configure, build, test"
-  cmake --preset "${preset}" >/dev/null
-  cmake --build --preset "${preset}"
-  ctest --preset "${preset}"
+# Each stage's time, printed as it ends and once more at the end, so that a slow stage shows.
+stage_times=()
+stage() {
+  local name=$1
+  shift
+  echo "=== ${name}"
+  local start=${SECONDS}
+  "$@"
+  local line
+  line=$(printf '%-40s %4d s' "${name}" $((SECONDS - start)))
+  stage_times+=("${line}")
+  echo "=== ${line}"
 }
 
-echo "=== style: clang-format and clang-tidy"
-bash scripts/check_style.sh
+stage "setup" bash scripts/setup.sh
+source scripts/wine-env.sh
+
+build_preset() {
+  cmake --preset "$1" >/dev/null
+  cmake --build --preset "$1"
+}
+
+run_preset() {
+  stage "$1: configure, build" build_preset "$1"
+  stage "$1: test" ctest --preset "$1"
+}
+
+stage "style: clang-format and clang-tidy" bash scripts/check_style.sh
 
 run_preset linux
 run_preset asan
@@ -29,8 +44,8 @@ run_preset windows
 run_preset web
 
 # A smoke run: long enough to catch a crash that the seeds are close to, two targets at a time.
-echo "=== fuzz: configure, build, about 30 s per target"
-cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz
-VEMOX_FUZZ_JOBS=2 bash scripts/fuzz.sh 30
-echo "=== all test suites passed"
+stage "fuzz: configure, build" build_preset fuzz
+stage "fuzz: about 30 s per target" env VEMOX_FUZZ_JOBS=2 bash scripts/fuzz.sh 30
+
+printf '%s\n' "${stage_times[@]}"
+echo "=== all test suites passed in $((SECONDS / 60)) min $((SECONDS % 60)) s"

@@ -37,7 +37,7 @@ ConversionResult CDorviVexoConverter::FailRow(RowMapping mapping, const ExportSe
     return m_context.Fail(ConversionResult::MalformedContent, row.line,
                           std::string(what) + " has " + std::to_string(fields) + (fields == 1 ? " field" : " fields") +
                               "; the \"" + section.rowsTag + "\" column line names " +
-                              std::to_string(section.columnIds.size()));
+                              std::to_string(section.columnIds.Size()));
 }
 
 StepEnd CDorviVexoConverter::MapEventRows(const EventColumns& columns, GrowableBuffer<TimelineEntry>& timeline) {

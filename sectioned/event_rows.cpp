@@ -1,8 +1,8 @@
 #include "sectioned/event_rows.h"
 
+#include "common/decimal_number.h"
 #include "common/detail_text.h"
 #include "scan/byte_scan.h"
-#include "sectioned/decimal_number.h"
 
 namespace vemox {
 namespace {
@@ -15,14 +15,7 @@ std::string UnreadableNumber(std::size_t column, std::string_view columnId, std:
                              std::uint64_t& value) {
     if (column == RowValues::kNoColumn)
         return "event row has no \"" + std::string(columnId) + "\" (the \"[Event]\" column line lacks it)";
-    switch (ReadDecimalNumber(text, value)) {
-        case NumberReading::Read: return {};
-        case NumberReading::NoDigit:
-            return "event row: \"" + std::string(columnId) + "\" is not a number (found " + QuoteForDetail(text) + ")";
-        case NumberReading::TooLarge:
-            return "event row: \"" + std::string(columnId) + "\" is 2^64 or more (found " + QuoteForDetail(text) + ")";
-    }
-    return {};
+    return ReadTime("event row", columnId, text, value);
 }
 
 // The marks of one accepted row, whose fields `values` gives; false (with the reason noted) when a
@@ -49,8 +42,8 @@ bool AddMarks(const Values& values, const EventColumns& columns, bool timestampI
 template <class Scan>
 void MapEventsWith(RowStore::Cursor rows, const ExportSection& events, const EventColumns& columns,
                    const CancelToken& cancel, MappedEvents& mapped) {
-    const auto timestampInfo = events.columnInfos.find("RecordingTimestamp");
-    const bool timestampInMs = timestampInfo != events.columnInfos.end() && timestampInfo->second.unit == "ms";
+    // A table that does not describe the timestamp at all leaves no unit: not milliseconds either.
+    const bool timestampInMs = events.columnInfos.TimestampUnit() == "ms";
     ChunkRow<Scan> chunkRow;
     RowValues values;
     RowStore::Row row;
@@ -62,7 +55,7 @@ void MapEventsWith(RowStore::Cursor rows, const ExportSection& events, const Eve
         // A short row with the right number of fields maps from its tab mask; any other goes through
         // MapRow, which also says what is wrong with it.
         if (!row.text.empty() && chunkRow.Load(events.rows.RowBytes(row.offset)) &&
-            chunkRow.Size() == events.columnIds.size()) {
+            chunkRow.Size() == events.columnIds.Size()) {
             if (IsAccepted(chunkRow, columns) && !AddMarks(chunkRow, columns, timestampInMs, row, mapped)) return;
             continue;
         }
@@ -77,15 +70,15 @@ void MapEventsWith(RowStore::Cursor rows, const ExportSection& events, const Eve
 
 }  // namespace
 
-EventColumns::EventColumns(const std::vector<std::string>& ids)
-    : category(RowValues::ColumnOf(ids, "Category")),
-      type(RowValues::ColumnOf(ids, "Type")),
-      timestamp(RowValues::ColumnOf(ids, "RecordingTimestamp")),
-      duration(RowValues::ColumnOf(ids, "Duration")),
-      aoiName(RowValues::ColumnOf(ids, "AoiName")),
-      mediaName(RowValues::ColumnOf(ids, "MediaName")),
-      pointX(RowValues::ColumnOf(ids, "FixationPointX")),
-      pointY(RowValues::ColumnOf(ids, "FixationPointY")) {}
+EventColumns::EventColumns(const ColumnLine& ids)
+    : category(ids.LastIndexOf("Category")),
+      type(ids.LastIndexOf("Type")),
+      timestamp(ids.LastIndexOf("RecordingTimestamp")),
+      duration(ids.LastIndexOf("Duration")),
+      aoiName(ids.LastIndexOf("AoiName")),
+      mediaName(ids.LastIndexOf("MediaName")),
+      pointX(ids.LastIndexOf("FixationPointX")),
+      pointY(ids.LastIndexOf("FixationPointY")) {}
 
 void MapEvents(RowStore::Cursor rows, const ExportSection& events, const EventColumns& columns,
                const CancelToken& cancel, MappedEvents& mapped) {

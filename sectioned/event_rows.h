@@ -20,7 +20,7 @@ namespace vemox {
 
 // Where the columns that the conversion reads stand in the "[Event]" column line, found once.
 struct EventColumns {
-    explicit EventColumns(const std::vector<std::string>& ids);
+    explicit EventColumns(const ColumnLine& ids);
 
     std::size_t category, type, timestamp, duration, aoiName, mediaName, pointX, pointY;
 };

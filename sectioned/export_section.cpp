@@ -3,17 +3,56 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <stdexcept>
 
 #include "scan/byte_scan.h"
 
 namespace vemox {
 
-void RowStore::Keep(std::string_view row, std::uint64_t lineNumber) {
-    if (m_runs.empty() || lineNumber != m_nextLine) m_runs.push_back(Run{m_bytes.Size(), lineNumber});
+void ColumnTable::Describe(std::string_view id, std::string_view unit) {
+    // Rows are counted in 32 bits: a table of more rows is no table of an export.
+    if (m_ends.size() >= UINT32_MAX) throw std::length_error("a column-information table has too many rows");
+    m_ids.append(id);
+    m_ends.push_back(m_ids.size());
+    if (id == "RecordingTimestamp") m_timestampUnit.assign(unit);
+    m_indexed = false;
+}
+
+std::string_view ColumnTable::IdAt(std::uint32_t row) const {
+    const std::uint64_t begin = row == 0 ? 0 : m_ends[row - 1];
+    return std::string_view(m_ids).substr(begin, m_ends[row] - begin);
+}
+
+void ColumnTable::Index() const {
+    if (m_indexed) return;
+    m_sorted.resize(m_ends.size());
+    for (std::uint32_t row = 0; row < m_sorted.size(); ++row) m_sorted[row] = row;
+    std::sort(m_sorted.begin(), m_sorted.end(), [this](std::uint32_t a, std::uint32_t b) { return IdAt(a) < IdAt(b); });
+    m_distinct = 0;
+    for (std::size_t i = 0; i < m_sorted.size(); ++i)
+        if (i == 0 || IdAt(m_sorted[i]) != IdAt(m_sorted[i - 1])) ++m_distinct;
+    m_indexed = true;
+}
+
+std::size_t ColumnTable::Count() const {
+    Index();
+    return m_distinct;
+}
+
+bool ColumnTable::Describes(std::string_view id) const {
+    Index();
+    const auto found =
+        std::lower_bound(m_sorted.begin(), m_sorted.end(), id,
+                         [this](std::uint32_t row, std::string_view wanted) { return IdAt(row) < wanted; });
+    return found != m_sorted.end() && IdAt(*found) == id;
+}
+
+void RowStore::FinishRow(std::uint64_t start, std::uint64_t lineNumber) {
+    if (m_runs.empty() || lineNumber != m_nextLine) m_runs.push_back(Run{start, lineNumber});
     m_nextLine = lineNumber + 1;
-    m_bytes.Append(row.data(), row.size());
     m_bytes.PushBack('\n');
     m_bytes.ZeroTail(kReadablePastRow);
+    ++m_count;
 }
 
 std::string_view RowStore::RowAt(std::uint64_t offset) const {

@@ -4,8 +4,6 @@
 // contiguous byte store (each followed by LF, which no row can hold), never as one string per row.
 
 #include <cstdint>
-#include <functional>
-#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,14 +12,61 @@
 
 namespace vemox {
 
-// One row of a column-information table, without its ID (the ID is the key it is stored under).
-struct ColumnInfo {
-    std::string userFriendlyName;
-    std::string dataType;
-    std::string unit;
-    std::string sensor;
-    std::string coordinateSystem;
-    std::string description;
+// A column-information table, as much of it as the conversion uses: which column IDs it describes (a
+// later row of an ID describes the same column again), and the unit of "RecordingTimestamp". The IDs
+// share one buffer, so a table of millions of columns costs little more than its IDs' bytes.
+class ColumnTable {
+public:
+    void Describe(std::string_view id, std::string_view unit);
+    // The columns described, each ID once.
+    std::size_t Count() const;
+    bool Describes(std::string_view id) const;
+    // The unit of the latest row describing "RecordingTimestamp"; empty when none does.
+    const std::string& TimestampUnit() const { return m_timestampUnit; }
+
+private:
+    std::string_view IdAt(std::uint32_t row) const;
+    // Sorts the rows by ID (once per change), counting the distinct IDs.
+    void Index() const;
+
+    std::string m_ids;
+    std::vector<std::uint64_t> m_ends;  // where each row's ID ends in m_ids
+    std::string m_timestampUnit;
+    mutable std::vector<std::uint32_t> m_sorted;  // rows in the order of their IDs
+    mutable std::size_t m_distinct = 0;
+    mutable bool m_indexed = true;
+};
+
+// A section's column line: the column IDs in line order, in one buffer.
+class ColumnLine {
+public:
+    static constexpr std::size_t kNoColumn = static_cast<std::size_t>(-1);
+
+    void Clear() {
+        m_ids.clear();
+        m_ends.clear();
+    }
+    // The ID of the next column, which may come in pieces: Append adds to it, Add ends it.
+    void Append(std::string_view piece) { m_ids.append(piece); }
+    void Add() { m_ends.push_back(m_ids.size()); }
+
+    std::size_t Size() const { return m_ends.size(); }
+    bool Empty() const { return m_ends.empty(); }
+    std::string_view operator[](std::size_t column) const {
+        const std::uint64_t begin = column == 0 ? 0 : m_ends[column - 1];
+        return std::string_view(m_ids).substr(begin, m_ends[column] - begin);
+    }
+    // The position of `id` (the last one when it stands twice, since the later field wins); kNoColumn
+    // when the line lacks it.
+    std::size_t LastIndexOf(std::string_view id) const {
+        for (std::size_t column = Size(); column-- > 0;)
+            if ((*this)[column] == id) return column;
+        return kNoColumn;
+    }
+
+private:
+    std::string m_ids;
+    std::vector<std::uint64_t> m_ends;
 };
 
 // How many row lines a section needs to keep. "[Data]" and "[Media]" rows are never used, so they are
@@ -58,9 +103,24 @@ public:
     static constexpr std::size_t kReadablePastRow = 64;
 
     void Append(std::string_view row, std::uint64_t lineNumber) {
-        if (m_keeping == RowKeeping::All || (m_keeping == RowKeeping::FirstOnly && m_count == 0)) Keep(row, lineNumber);
-        ++m_count;
+        if (KeepsNext()) {
+            const std::uint64_t start = Bytes();
+            AppendPart(row);
+            FinishRow(start, lineNumber);
+        } else {
+            ++m_count;
+        }
     }
+    // A row that comes in parts: when KeepsNext, its parts go in with AppendPart from the offset where it
+    // starts (Bytes() before its first part), then FinishRow keeps it or DropRow takes it back out.
+    bool KeepsNext() const {
+        return m_keeping == RowKeeping::All || (m_keeping == RowKeeping::FirstOnly && m_count == 0);
+    }
+    void AppendPart(std::string_view part) { m_bytes.Append(part.data(), part.size()); }
+    void FinishRow(std::uint64_t start, std::uint64_t lineNumber);
+    void DropRow(std::uint64_t start) { m_bytes.Resize(start); }
+    // A row that is not kept.
+    void CountRow() { ++m_count; }
     // Rows that are only counted: `count` of them, without their text.
     bool OnlyCounts() const { return m_keeping == RowKeeping::CountOnly; }
     void Count(std::uint64_t count) { m_count += count; }
@@ -88,7 +148,6 @@ private:
         std::uint64_t firstLine;
     };
 
-    void Keep(std::string_view row, std::uint64_t lineNumber);
     // The rows that end in [from, to).
     std::uint64_t CountRowEnds(std::uint64_t from, std::uint64_t to) const;
 
@@ -110,9 +169,9 @@ struct ExportSection {
     const std::string rowsTag;
     const std::string infoTag;
 
-    std::map<std::string, ColumnInfo, std::less<>> columnInfos;  // by column ID
-    std::vector<std::string> columnIds;                          // the column line, in line order
-    RowStore rows;                                               // in file order, unsplit
+    ColumnTable columnInfos;  // the column-information table
+    ColumnLine columnIds;     // the column line, in line order
+    RowStore rows;            // in file order, unsplit
 };
 
 }  // namespace vemox

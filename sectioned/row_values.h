@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "sectioned/export_section.h"
+
 namespace vemox {
 
 // What mapping a row onto its section's column line found.
@@ -20,34 +22,29 @@ class RowValues;
 
 // Fills `values` with the fields of `row` under the IDs of `columnIds`; anything but Mapped leaves
 // `values` as it was. `readable`: the bytes at row.data() that may be read (see SplitFields).
-RowMapping MapRow(std::string_view row, const std::vector<std::string>& columnIds, RowValues& values,
-                  std::size_t readable = 0);
+RowMapping MapRow(std::string_view row, const ColumnLine& columnIds, RowValues& values, std::size_t readable = 0);
 
 // MapRow of a row from a RowStore, which may be read in whole chunks.
-RowMapping MapStoredRow(std::string_view row, const std::vector<std::string>& columnIds, RowValues& values);
+RowMapping MapStoredRow(std::string_view row, const ColumnLine& columnIds, RowValues& values);
 
 class RowValues {
 public:
-    static constexpr std::size_t kNoColumn = static_cast<std::size_t>(-1);
-
-    // The position that `columnId` has in `columnIds` (the last one when it stands twice, since the
-    // later field wins); kNoColumn when the column line lacks it.
-    static std::size_t ColumnOf(const std::vector<std::string>& columnIds, std::string_view columnId);
+    static constexpr std::size_t kNoColumn = ColumnLine::kNoColumn;
 
     // Whether the column line that the row was mapped with names `columnId`.
     bool Has(std::string_view columnId) const;
     // The field of `columnId`; empty when the column line lacks it.
     std::string_view Get(std::string_view columnId) const;
-    // The field at a position found with ColumnOf; empty for kNoColumn.
+    // The field at a position found with ColumnLine::LastIndexOf; empty for kNoColumn.
     std::string_view At(std::size_t column) const {
         return column < m_fields.size() ? m_fields[column] : std::string_view();
     }
     std::size_t Size() const { return m_fields.size(); }
 
 private:
-    friend RowMapping MapRow(std::string_view, const std::vector<std::string>&, RowValues&, std::size_t);
+    friend RowMapping MapRow(std::string_view, const ColumnLine&, RowValues&, std::size_t);
 
-    const std::vector<std::string>* m_columnIds = nullptr;
+    const ColumnLine* m_columnIds = nullptr;
     std::vector<std::string_view> m_fields;
     std::vector<std::string_view> m_spare;  // split into first, so a failed mapping leaves m_fields alone
 };

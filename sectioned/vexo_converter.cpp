@@ -16,6 +16,28 @@ constexpr std::string_view kHeaderTag = "[VemoxArgentDataExport]";
 constexpr std::string_view kColumnInfoHeader =
     "ID\tUSER_FRIENDLY_NAME\tDATA_TYPE\tUNIT\tSENSOR\tCOORDINATE_SYSTEM\tDESCRIPTION";
 
+// A line that is only looked at, whatever its length: its start, its whole length and whether it is
+// blank.
+struct LookedAt {
+    bool read = false;
+    std::string_view head;
+    std::uint64_t size = 0;
+    bool blank = true;
+
+    bool Is(std::string_view text) const { return size == text.size() && head == text; }
+    bool Whole() const { return size == head.size(); }
+};
+
+LookedAt LookAtNextLine(LineReader& source) {
+    LookedAt line;
+    line.read = source.ReadLineHead(line.head, line.size, line.blank);
+    return line;
+}
+
+std::string Found(const LookedAt& line) {
+    return line.read ? "found " + QuoteHeadForDetail(line.head, line.size) : std::string("found the end of the file");
+}
+
 std::string Found(bool gotLine, std::string_view line) {
     return gotLine ? "found " + QuoteForDetail(line) : std::string("found the end of the file");
 }
@@ -46,17 +68,16 @@ StepEnd CDorviVexoConverter::ReadSource(ByteSource& source) {
 }
 
 StepEnd CDorviVexoConverter::CheckHeader(LineReader& source) {
-    std::string_view line;
-    bool gotLine = source.ReadLine(line);
-    if (line != kHeaderTag)
+    LookedAt line = LookAtNextLine(source);
+    if (!line.Is(kHeaderTag))
         return m_context.Fail(
             ConversionResult::InvalidHeader, m_context.LineAtHand(),
-            "line 1 is not the header tag (expected \"[VemoxArgentDataExport]\", " + Found(gotLine, line) + ")");
-    gotLine = source.ReadLine(line);
-    if (!IsVersionLine(line))
-        return m_context.Fail(
-            ConversionResult::InvalidHeader, m_context.LineAtHand(),
-            "line 2 is not a version line (expected \"Version<TAB>n.n\", " + Found(gotLine, line) + ")");
+            "line 1 is not the header tag (expected \"[VemoxArgentDataExport]\", " + Found(line) + ")");
+    line = LookAtNextLine(source);
+    // A line too long to hold is no version line: its numbers would be longer than any version's.
+    if (!line.Whole() || !IsVersionLine(line.head))
+        return m_context.Fail(ConversionResult::InvalidHeader, m_context.LineAtHand(),
+                              "line 2 is not a version line (expected \"Version<TAB>n.n\", " + Found(line) + ")");
     return kGoOn;
 }
 
@@ -65,23 +86,22 @@ StepEnd CDorviVexoConverter::ReadSections(LineReader& source) {
         return m_context.Fail(ConversionResult::MissingRequiredData, m_context.LineAtHand(),
                               "the file ends with the version line, without a line break, and holds no section");
 
-    std::string_view line;
     while (!source.AtEnd()) {
-        source.ReadLine(line);
+        const LookedAt line = LookAtNextLine(source);
         ExportSection* section = nullptr;
         bool isColumnInfo = false;
         for (ExportSection* candidate : {&m_recording, &m_data, &m_media, &m_event}) {
-            if (line == candidate->infoTag || line == candidate->rowsTag) {
+            if (line.Is(candidate->infoTag) || line.Is(candidate->rowsTag)) {
                 section = candidate;
-                isColumnInfo = line == candidate->infoTag;
+                isColumnInfo = line.Is(candidate->infoTag);
                 break;
             }
         }
         if (section == nullptr) {
-            if (IsBlankLine(line)) continue;
+            if (line.blank) continue;
             return m_context.Fail(ConversionResult::MalformedContent, m_context.LineAtHand(),
                                   "line " + std::to_string(m_context.LineAtHand()) +
-                                      " is neither blank nor a section tag (found " + QuoteForDetail(line) + ")");
+                                      " is neither blank nor a section tag (" + Found(line) + ")");
         }
         const std::uint64_t tagLine = m_context.LineAtHand();
         if (const StepEnd end = isColumnInfo ? ReadColumnInfo(source, *section) : ReadSectionRows(source, *section))
@@ -96,15 +116,16 @@ StepEnd CDorviVexoConverter::ReadSections(LineReader& source) {
 StepEnd CDorviVexoConverter::ReadColumnInfo(LineReader& source, ExportSection& section) {
     const std::string& infoTag = section.infoTag;
 
-    std::string_view line;
-    const bool gotLine = source.ReadLine(line);
-    if (line != kColumnInfoHeader)
+    const LookedAt header = LookAtNextLine(source);
+    if (!header.Is(kColumnInfoHeader))
         return m_context.Fail(ConversionResult::InvalidHeader, m_context.LineAtHand(),
                               "line " + std::to_string(m_context.LineAtHand()) + " after \"" + infoTag +
                                   "\" is not the column-information header (expected \"ID<TAB>USER_FRIENDLY_NAME<TAB>"
                                   "DATA_TYPE<TAB>UNIT<TAB>SENSOR<TAB>COORDINATE_SYSTEM<TAB>DESCRIPTION\", " +
-                                  Found(gotLine, line) + ")");
+                                  Found(header) + ")");
 
+    // The table's rows are kept (their IDs), so a long one is read whole.
+    std::string_view line;
     while (!source.AtEnd()) {
         source.ReadLine(line);
         if (IsBlankLine(line)) return kGoOn;
@@ -120,13 +141,8 @@ StepEnd CDorviVexoConverter::ReadColumnInfo(LineReader& source, ExportSection& s
             return m_context.Fail(ConversionResult::MalformedContent, m_context.LineAtHand(),
                                   reason + " (" + Found(true, line) + ")");
         }
-        ColumnInfo& info = section.columnInfos[std::string(match->id)];
-        info.userFriendlyName.assign(match->fields[0]);
-        info.dataType.assign(match->fields[1]);
-        info.unit.assign(match->fields[2]);
-        info.sensor.assign(match->fields[3]);
-        info.coordinateSystem.assign(match->fields[4]);
-        info.description.assign(match->fields[5]);
+        // The fields after the ID: USER_FRIENDLY_NAME, DATA_TYPE, UNIT, ...; only the unit is used.
+        section.columnInfos.Describe(match->id, match->fields[2]);
     }
     return kGoOn;
 }
@@ -135,38 +151,63 @@ StepEnd CDorviVexoConverter::ReadSectionRows(LineReader& source, ExportSection& 
     const std::string& tag = section.rowsTag;
     const std::string& infoTag = section.infoTag;
 
-    std::string_view line;
-    source.ReadLine(line);
+    // The column line, split into its IDs as its parts come: a line of millions of columns is never
+    // held whole. An empty line names no column; otherwise one more than it has tabs.
+    ColumnLine& ids = section.columnIds;
+    ids.Clear();
+    LinePart part;
+    bool any = false;
+    while (source.ReadLinePart(part)) {
+        for (std::string_view bytes = part.bytes; !bytes.empty();) {
+            any = true;
+            const std::size_t tab = bytes.find('\t');
+            ids.Append(bytes.substr(0, tab));
+            if (tab == std::string_view::npos) break;
+            ids.Add();
+            bytes.remove_prefix(tab + 1);
+        }
+        if (part.last) break;
+    }
+    if (any) ids.Add();
     const std::uint64_t columnLine = m_context.LineAtHand();
-    // Checked as views first, so that a column line that fails is never copied.
-    std::vector<std::string_view> ids;
-    SplitFields(line, ids);
-    if (ids.size() != section.columnInfos.size())
+    if (ids.Size() != section.columnInfos.Count())
         return m_context.Fail(ConversionResult::MalformedContent, columnLine,
-                              "the \"" + tag + "\" column line names " + Count(ids.size(), "column", "columns") +
-                                  "; \"" + infoTag + "\" describes " + std::to_string(section.columnInfos.size()));
-    for (const std::string_view id : ids) {
-        if (section.columnInfos.find(id) == section.columnInfos.end())
+                              "the \"" + tag + "\" column line names " + Count(ids.Size(), "column", "columns") +
+                                  "; \"" + infoTag + "\" describes " + std::to_string(section.columnInfos.Count()));
+    for (std::size_t column = 0; column < ids.Size(); ++column) {
+        if (!section.columnInfos.Describes(ids[column]))
             return m_context.Fail(ConversionResult::MalformedContent, columnLine,
                                   std::string("the \"")
                                       .append(tag)
                                       .append("\" column line names ")
-                                      .append(QuoteForDetail(id))
+                                      .append(QuoteForDetail(ids[column]))
                                       .append(", which \"")
                                       .append(infoTag)
                                       .append("\" does not describe"));
     }
-    section.columnIds.assign(ids.begin(), ids.end());
 
     // The hot loop of a large export: "[Data]" rows are only counted, in one call to the reader.
     RowStore& rows = section.rows;
     if (rows.OnlyCounts()) {
         rows.Count(source.SkipToBlankLine());
     } else {
-        while (!source.AtEnd()) {
-            source.ReadLine(line);
-            if (IsBlankLine(line)) break;
-            rows.Append(line, source.LineNumber());
+        // Rows up to a blank line; a long one goes into the store part by part, while it may be kept.
+        while (!source.AtEnd() && source.ReadLinePart(part)) {
+            const bool keep = rows.KeepsNext();
+            const std::uint64_t start = rows.Bytes();
+            bool blank = IsBlankLine(part.bytes);
+            if (keep) rows.AppendPart(part.bytes);
+            while (!part.last && source.ReadLinePart(part)) {
+                blank = blank && IsBlankLine(part.bytes);
+                if (keep) rows.AppendPart(part.bytes);
+            }
+            // A blank line ends the section; a row that the data cut short is none.
+            if (blank || !part.last) {
+                if (keep) rows.DropRow(start);
+                break;
+            }
+            if (keep) rows.FinishRow(start, source.LineNumber());
+            else rows.CountRow();
         }
     }
     return kGoOn;

@@ -7,8 +7,8 @@ void TsvColumnMap::AddAoiColumn(std::int32_t index, std::string_view aoiName) {
     m_names.append(aoiName);
 }
 
-void TsvColumnMap::AddRoleColumn(std::int32_t index, TsvColumnRole role) {
-    m_roleColumns.push_back(RoleColumn{index, role});
+void TsvColumnMap::AddRoleColumn(std::int32_t index, TsvColumnRole role, TimeUnit unit) {
+    m_roleColumns.push_back(RoleColumn{index, role, unit});
 }
 
 }  // namespace vemox

@@ -23,11 +23,12 @@ public:
     struct RoleColumn {
         std::int32_t index;
         TsvColumnRole role;
+        TimeUnit unit = TimeUnit::Milliseconds;  // of a timestamp column
     };
 
     // Each call names a column after those of earlier calls of its kind.
     void AddAoiColumn(std::int32_t index, std::string_view aoiName);
-    void AddRoleColumn(std::int32_t index, TsvColumnRole role);
+    void AddRoleColumn(std::int32_t index, TsvColumnRole role, TimeUnit unit = TimeUnit::Milliseconds);
 
     const std::vector<AoiColumn>& AoiColumns() const { return m_aoiColumns; }
     const std::vector<RoleColumn>& RoleColumns() const { return m_roleColumns; }

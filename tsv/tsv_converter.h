@@ -7,7 +7,7 @@
 #include "common/conversion_context.h"
 #include "reading/byte_source.h"
 #include "reading/line_reader.h"
-#include "tsv/tsv_column_map.h"
+#include "tsv/tsv_header.h"
 #include "vemox/destination.h"
 #include "vemox/outcome.h"
 #include "writing/observation_writer.h"
@@ -25,8 +25,9 @@ public:
 
 private:
     // Reads every line after the header as a data row and writes the observation files.
-    ConversionResult ConvertRows(LineReader& reader, const TsvColumnMap& columns, Destination& destination);
+    ConversionResult ConvertRows(LineReader& reader, const TsvHeader& header, Destination& destination);
     ConversionResult FailWrite(std::uint64_t line);
+    ConversionResult FailTooLongValue(const TsvHeader& header, TsvColumnRole role, std::uint64_t line);
 
     ConversionContext& m_context;
     CDorviObservationWriter m_writer;

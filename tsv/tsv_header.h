@@ -1,6 +1,10 @@
 #pragma once
 // The header line of a tab-separated export: which dialect it is written in, and which columns the
-// conversion reads.
+// conversion reads. The line is read in parts, so a header of any length costs memory for the columns
+// the conversion keeps, never for the whole line.
+
+#include <array>
+#include <string>
 
 #include "common/conversion_context.h"
 #include "reading/line_reader.h"
@@ -13,6 +17,9 @@ namespace vemox {
 struct TsvHeader {
     TsvDialect dialect = TsvDialect::None;
     TsvColumnMap columns;
+    // The header field of each role's column, as details name it ("Recording timestamp [μs]"): the last
+    // one mapped, or the dialect's name of the role when none is.
+    std::array<std::string, kTsvRoleCount> roleColumnNames;
 };
 
 // Reads the header line from a fresh reader: recognises the dialect and fills the column map. Goes on

@@ -74,9 +74,19 @@ TsvRowScan::TsvRowScan(const TsvColumnMap& columns) {
             std::min(a < aois.size() ? aois[a].index : INT32_MAX, r < roles.size() ? roles[r].index : INT32_MAX);
         Step step{column, -1, -1};
         if (a < aois.size() && aois[a].index == column) step.aoi = static_cast<std::int32_t>(a++);
-        if (r < roles.size() && roles[r].index == column) step.role = static_cast<std::int32_t>(roles[r++].role);
+        if (r < roles.size() && roles[r].index == column) {
+            step.unit = roles[r].unit;
+            step.role = static_cast<std::int32_t>(roles[r++].role);
+        }
         m_steps.push_back(step);
     }
+
+    // Of a long row, the steps' columns: a role value whole, an AOI hit's first two bytes.
+    std::vector<TsvLongRow::Wanted> wanted;
+    wanted.reserve(m_steps.size());
+    for (const Step& step : m_steps)
+        wanted.push_back({step.column, step.role >= 0 ? TsvLongRow::kLongestValue : std::size_t{2}});
+    m_longRow = TsvLongRow(std::move(wanted));
 
     // Runs of adjacent AOI-hit columns that are no role column: exports put their AOI-hit columns side
     // by side, and on most rows every one of them holds a single byte.
@@ -92,19 +102,51 @@ TsvRowScan::TsvRowScan(const TsvColumnMap& columns) {
     }
 }
 
+// The kept fields of a long row, walked as the field cursor walks a row: one step after the other.
+class TsvRowScan::LongRowCursor {
+public:
+    LongRowCursor(const TsvLongRow& row, const std::vector<Step>& steps) : m_row(row), m_steps(steps) {}
+
+    bool MoveTo(std::size_t column) {
+        while (static_cast<std::size_t>(m_steps[m_slot].column) < column) ++m_slot;
+        return m_row.Holds(m_slot);
+    }
+    bool TakeSingleByteFields(std::size_t, std::uint64_t&) { return false; }
+    std::string_view Field() const { return m_row.Field(m_slot); }
+
+private:
+    const TsvLongRow& m_row;
+    const std::vector<Step>& m_steps;
+    std::size_t m_slot = 0;
+};
+
 void TsvRowScan::ScanRow(std::string_view row) {
-    DispatchScan([&](auto scan) { ScanRowWith<decltype(scan)>(row); });
+    DispatchScan([&](auto scan) {
+        BasicFieldCursor<decltype(scan)> cursor(row);
+        ScanFields(cursor);
+    });
 }
 
-template <class Scan>
-void TsvRowScan::ScanRowWith(std::string_view row) {
+bool TsvRowScan::EndLongRow() {
+    for (std::size_t slot = 0; slot < m_steps.size(); ++slot) {
+        if (m_steps[slot].role >= 0 && m_longRow.Holds(slot) && m_longRow.Length(slot) > TsvLongRow::kLongestValue) {
+            m_tooLongRole = static_cast<TsvColumnRole>(m_steps[slot].role);
+            return false;
+        }
+    }
+    LongRowCursor cursor(m_longRow, m_steps);
+    ScanFields(cursor);
+    return true;
+}
+
+template <class Cursor>
+void TsvRowScan::ScanFields(Cursor& cursor) {
     ++m_row;
     m_changes.clear();
     m_recordingSeen = false;
     std::vector<std::uint64_t>& bits = m_bits[m_row & 1];
     std::size_t reached = 0;
 
-    BasicFieldCursor<Scan> cursor(row);
     for (std::size_t next = 0; next < m_steps.size(); ++next) {
         const Step& step = m_steps[next];
         if (!cursor.MoveTo(static_cast<std::size_t>(step.column))) break;
@@ -143,6 +185,10 @@ void TsvRowScan::ScanRowWith(std::string_view row) {
             if (step.role == static_cast<std::int32_t>(TsvColumnRole::Recording)) {
                 m_recordingSeen = true;
                 m_recordingDiffers = differs;
+            } else if (step.role == static_cast<std::int32_t>(TsvColumnRole::Timestamp) &&
+                       (differs || step.unit != m_timestampUnit)) {
+                m_timestampUnit = step.unit;
+                ++m_timestampVersion;
             }
         }
     }

@@ -17,6 +17,7 @@
 
 #include "tsv/tsv_column_map.h"
 #include "tsv/tsv_dialect.h"
+#include "tsv/tsv_long_row.h"
 
 namespace vemox {
 
@@ -28,10 +29,22 @@ public:
     // Reads the fields of one row that the map names, up to the last one that the row holds.
     void ScanRow(std::string_view row);
 
+    // A row longer than a whole line, handed in parts: BeginLongRow, AddLongRowPart for each part, then
+    // EndLongRow once its last part came. False, with the row left unread, when a role value of the row
+    // is longer than TsvLongRow::kLongestValue (TooLongRole says which).
+    void BeginLongRow() { m_longRow.Begin(); }
+    void AddLongRowPart(std::string_view part) { m_longRow.Add(part); }
+    bool EndLongRow();
+    TsvColumnRole TooLongRole() const { return m_tooLongRole; }
+
     // The row held a recording-name field, and the recording name now differs from the one before.
     bool RecordingChanged() const { return m_recordingSeen && m_recordingDiffers; }
     // The value of the role's column on the latest row that held it ("" while none has).
     const std::string& Value(TsvColumnRole role) const { return m_values[static_cast<std::size_t>(role)]; }
+    // The unit of the column that the timestamp value came from, and a number that changes whenever the
+    // value does (so that a value read as a number need be read once).
+    TimeUnit TimestampUnit() const { return m_timestampUnit; }
+    std::uint64_t TimestampVersion() const { return m_timestampVersion; }
 
     // The AOIs whose hit changed on the latest row, in ascending name order.
     std::size_t ChangeCount() const { return m_changes.size(); }
@@ -45,9 +58,10 @@ private:
     // One column to read, in column order.
     struct Step {
         std::int32_t column;
-        std::int32_t aoi;      // ordinal among the AOI-hit columns; -1: none
-        std::int32_t role;     // -1: no role column
-        std::int32_t run = 0;  // first of adjacent AOI-hit columns that may be read at once: how many
+        std::int32_t aoi;                        // ordinal among the AOI-hit columns; -1: none
+        std::int32_t role;                       // -1: no role column
+        std::int32_t run = 0;                    // first of adjacent AOI-hit columns that may be read at once: how many
+        TimeUnit unit = TimeUnit::Milliseconds;  // of a timestamp column
     };
     struct Slot {
         std::uint64_t enteredRow = kNever;  // first row on which a column of this name was read
@@ -55,8 +69,11 @@ private:
         bool hit = false;                   // hit on the latest row
     };
 
-    template <class Scan>
-    void ScanRowWith(std::string_view row);
+    // Reads the row's fields through `cursor`: a field cursor over the row, or the kept fields of a long
+    // row. Either gives the same values and hits.
+    template <class Cursor>
+    void ScanFields(Cursor& cursor);
+    class LongRowCursor;
     // Brings the slots up to the latest row's column bits and lists the changes. Rare (hits change in
     // runs), so kept out of each kernel's copy of the row scan.
     [[gnu::noinline]] void UpdateSlots(const std::vector<std::uint64_t>& bits, std::size_t reached);
@@ -78,6 +95,10 @@ private:
     // value before it; so the previous values themselves need not be kept.
     bool m_recordingSeen = false;
     bool m_recordingDiffers = false;
+    TimeUnit m_timestampUnit = TimeUnit::Milliseconds;
+    std::uint64_t m_timestampVersion = 0;
+    TsvLongRow m_longRow;
+    TsvColumnRole m_tooLongRole = TsvColumnRole::Recording;
 };
 
 }  // namespace vemox

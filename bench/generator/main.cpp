@@ -14,6 +14,8 @@
 //   --after-aoi-columns N                 N further columns after the AOI-hit columns (default 0)
 //   --line-end crlf|lf                    (default crlf)
 //   --rows-per-recording N                a recording every N rows or so (default: 20 recordings)
+//   --names plain|newer                   tsv-spaced: the header as newer analysis suites write it
+//                                         (units after the times' names, "Presented Media name")
 //
 // Of a ".vexo" export: --event-share PERCENT makes the "[Event]" section about PERCENT of the bytes by
 // letting the eye move and the AOIs change that much more often; without it an export keeps the usual
@@ -34,7 +36,7 @@ int Usage() {
     std::fputs(
         "usage: vemox-bench-gen tsv-compact|tsv-spaced|vexo SIZE_MB SEED OUTPUT [OPTIONS]\n"
         "  .tsv:  [--shape media|uniform|narrow|sensor] [--aois N] [--after-aoi-columns N]\n"
-        "         [--line-end crlf|lf] [--rows-per-recording N]\n"
+        "         [--line-end crlf|lf] [--rows-per-recording N] [--names plain|newer] (tsv-spaced)\n"
         "  .vexo: [--event-share PERCENT]\n",
         stderr);
     return 2;
@@ -93,6 +95,8 @@ int main(int argc, char** argv) {
             options.lineEnd = value == "lf" ? benchgen::LineEnd::Lf : benchgen::LineEnd::CrLf;
         } else if (option == "--rows-per-recording" && tsv && ParseCount(argv[i + 1], 1, 1ULL << 40, count)) {
             options.rowsPerRecording = count;
+        } else if (option == "--names" && format == "tsv-spaced" && (value == "plain" || value == "newer")) {
+            options.newerNames = value == "newer";
         } else {
             return Usage();
         }

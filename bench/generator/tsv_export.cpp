@@ -208,7 +208,18 @@ Layout MakeLayout(const ExportOptions& options, const Scene& scene) {
     return layout;
 }
 
-void WriteHeader(TextSink& out, const std::vector<Column>& columns, const Scene& scene, TsvDialect dialect) {
+// The names of a spaced export's columns as newer analysis suites write them: times with their unit, the
+// media in the "Presented Media name" column.
+std::string_view NewerName(std::string_view name) {
+    if (name == "Recording timestamp") return "Recording timestamp [ms]";
+    if (name == "Recording duration") return "Recording duration [ms]";
+    if (name == "Eyetracker timestamp") return "Eyetracker timestamp [\xCE\xBCs]";
+    if (name == "Recording media name") return "Presented Media name";
+    return name;
+}
+
+void WriteHeader(TextSink& out, const std::vector<Column>& columns, const Scene& scene, TsvDialect dialect,
+                 bool newerNames) {
     bool first = true;
     for (const Column& column : columns) {
         if (!first) out.Tab();
@@ -225,7 +236,8 @@ void WriteHeader(TextSink& out, const std::vector<Column>& columns, const Scene&
                 out.Text("]");
             }
         } else {
-            out.Text(dialect == TsvDialect::Compact ? column.id : column.name);
+            if (dialect == TsvDialect::Compact) out.Text(column.id);
+            else out.Text(newerNames ? NewerName(column.name) : column.name);
         }
     }
     out.EndLine();
@@ -256,7 +268,7 @@ void WriteTsvExport(TextSink& out, const ExportOptions& options, TsvDialect dial
 
     // Some exports of this dialect begin with a byte-order mark.
     if (dialect == TsvDialect::Spaced) out.Text("\xEF\xBB\xBF");
-    WriteHeader(out, layout.columns, scene, dialect);
+    WriteHeader(out, layout.columns, scene, dialect, options.newerNames);
     const std::vector<RecordingPlan> plans = PlanRecordings(options.seed, recordings, samplesEach);
     for (std::uint32_t i = 0; i < plans.size(); ++i) {
         SampleRowWriter(out, layout.columns, style, options.seed, i, plans[i], options.eventPace, scene).WriteRows();

@@ -38,6 +38,9 @@ struct ExportOptions {
     // About this many rows per recording (within 10 %), as many recordings as fill the size; 0: the
     // size is `recordings` recordings.
     std::uint64_t rowsPerRecording = 0;
+    // Spaced only: the header as newer analysis suites write it (units after the times' names, the media
+    // in "Presented Media name"); the rows stay as they are.
+    bool newerNames = false;
 };
 
 enum class TsvDialect { Compact, Spaced };

@@ -1,8 +1,14 @@
 #pragma once
 // Observation files in a folder on disk, created exclusively: a name that anything holds (a file, a
-// folder, a link) is taken, also when another program claimed it a moment ago.
+// folder, a link) is taken, also when another program claimed it a moment ago. Remove takes away only a
+// file that this destination created and that is still in its place: a file that another program put
+// under the name meanwhile stays.
 
+#include <cstdint>
 #include <filesystem>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "vemox/destination.h"
 
@@ -10,8 +16,8 @@ namespace vemox {
 
 class FolderDestination final : public Destination {
 public:
-    // `folder` is used as it stands: nothing is trimmed and no separator is added but the one in front
-    // of each name.
+    // `folder` is used as it stands: nothing is trimmed, and a separator comes in front of each name
+    // unless the folder ends in one.
     explicit FolderDestination(std::filesystem::path folder) : m_folder(std::move(folder)) {}
 
     Creation Create(std::string_view name) override;
@@ -19,7 +25,14 @@ public:
     bool Remove(std::string_view name) override;
 
 private:
+    struct Created {
+        std::uint64_t volume;
+        std::uint64_t file;
+        bool known;
+    };
+
     std::filesystem::path m_folder;
+    std::unordered_map<std::string, Created> m_created;  // by name: which file this destination created
 };
 
 }  // namespace vemox

@@ -47,7 +47,8 @@ class ConvertStudy(unittest.TestCase):
 
         codes = {os.path.relpath(record["source"], ARGS.examples): record["code"] for record in records}
         self.assertEqual(codes, {"shelf-study.tsv": 0, "reading-task.tsv": 0, "kiosk-visit.vexo": 0,
-                                 "lab-session.vexo": 0, os.path.join("broken", "missing-timestamp.tsv"): 3,
+                                 "lab-session.vexo": 0, "reading-study-2025.tsv": 0,
+                                 os.path.join("broken", "missing-timestamp.tsv"): 3,
                                  os.path.join("broken", "truncated-events.vexo"): 8})
 
         expected_folder = os.path.join(ARGS.examples, "expected")
@@ -62,7 +63,8 @@ class ConvertStudy(unittest.TestCase):
         with open(os.path.join(out, "messages.txt"), encoding="utf-8") as f:
             messages = f.read()
         self.assertIn("== " + os.path.join(ARGS.examples, "broken", "truncated-events.vexo") + "\n", messages)
-        self.assertIn("The input file contains malformed content.\n  line ", messages)
+        truncated = os.path.join(ARGS.examples, "broken", "truncated-events.vexo")
+        self.assertIn("The input file contains malformed content.\n  " + truncated + ":57: ", messages)
 
     def test_many_exports_at_once_into_one_folder_keep_records_whole_and_files_apart(self):
         study = os.path.join(self.work, "study")

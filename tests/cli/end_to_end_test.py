@@ -8,6 +8,7 @@ import argparse
 import json
 import os
 import resource
+import shlex
 import shutil
 import signal
 import subprocess
@@ -18,7 +19,7 @@ import unittest
 
 ARGS = None
 
-GOOD = ["shelf-study.tsv", "reading-task.tsv", "kiosk-visit.vexo", "lab-session.vexo"]
+GOOD = ["shelf-study.tsv", "reading-task.tsv", "kiosk-visit.vexo", "lab-session.vexo", "reading-study-2025.tsv"]
 MISSING_TIMESTAMP = "broken/missing-timestamp.tsv"  # fails with code 3
 TRUNCATED = "broken/truncated-events.vexo"  # fails with code 8, leaving a two-line observation file
 
@@ -144,11 +145,12 @@ class EndToEnd(unittest.TestCase):
     def test_continue_goes_on_after_a_file_that_fails_with_code_3(self):
         result = self.run_cli("--on-error", "continue", "-o", "out", "in/" + GOOD[0], "in/" + MISSING_TIMESTAMP,
                               "in/" + GOOD[2])
-        self.assertEqual(result.status, 0, result.err)
+        self.assertEqual(result.status, 3, result.err)
         lines = result.err.splitlines(keepends=True)
         self.assertEqual(lines[0], "The file in/" + MISSING_TIMESTAMP + CODE3_QUESTION)
-        self.assertTrue(lines[1].startswith("  line 1: "), lines[1])
-        self.assertEqual(lines[2:], ["Continue? yes (--on-error continue)\n", "Conversion is ready\n"])
+        self.assertTrue(lines[1].startswith("  in/" + MISSING_TIMESTAMP + ":1: "), lines[1])
+        self.assertEqual(lines[2:], ["Continue? yes (--on-error continue)\n", "Conversion is ready\n",
+                                     "2 of 3 files converted; 1 failed\n"])
         self.assertEqual(self.outputs(), ["Zelvan-Kiosk pilot 2024-05-21 K07 ticket machine.txt",
                                           "Zelvan-Shelf study 2024-03-14 P01 shelf.txt",
                                           "Zelvan-Shelf study 2024-03-14 P02 shelf.txt"])
@@ -157,7 +159,8 @@ class EndToEnd(unittest.TestCase):
         result = self.run_cli("--on-error", "stop", "-o", "out", "in/" + GOOD[0], "in/" + MISSING_TIMESTAMP,
                               "in/" + GOOD[2])
         self.assertEqual(result.status, 1, result.err)
-        self.assertTrue(result.err.startswith("The file in/" + MISSING_TIMESTAMP + CODE3_QUESTION + "  line 1: "))
+        self.assertTrue(result.err.startswith("The file in/" + MISSING_TIMESTAMP + CODE3_QUESTION + "  in/" +
+                                              MISSING_TIMESTAMP + ":1: "))
         self.assertTrue(result.err.endswith("Continue? no (--on-error stop)\n"), result.err)
         self.assertEqual(self.outputs(), ["Zelvan-Shelf study 2024-03-14 P01 shelf.txt",
                                           "Zelvan-Shelf study 2024-03-14 P02 shelf.txt"])
@@ -166,7 +169,7 @@ class EndToEnd(unittest.TestCase):
         if ARGS.emulator or os.name != "posix":
             self.skipTest("needs a POSIX pseudo-terminal")
         import pty
-        for answer, status, third_converted in (("y", 0, True), ("n", 1, False)):
+        for answer, status, third_converted in (("y", 3, True), ("n", 1, False)):
             shutil.rmtree(os.path.join(self.work, "out"))
             os.mkdir(os.path.join(self.work, "out"))
             controller, terminal = pty.openpty()
@@ -196,9 +199,11 @@ class EndToEnd(unittest.TestCase):
         shutil.copy(os.path.join(self.work, "in", GOOD[0]), os.path.join(self.work, "in", "notes.txt"))
         result = self.run_cli("--json", "--on-error", "continue", "-o", "out", "in/" + GOOD[2],
                               "in/" + MISSING_TIMESTAMP, "in/" + TRUNCATED, "in/" + GOOD[3])
-        self.assertEqual(result.status, 1)
+        self.assertEqual(result.status, 3)
         records = result.records()
-        self.assertEqual(len(records), 3, result.out)
+        # Past a code 3 and a code 8 to the end of the list.
+        self.assertEqual(len(records), 4, result.out)
+        self.assertEqual(records[3]["code"], 0)
         for record in records:
             record["outputs"] = [portable(path) for path in record["outputs"]]
         self.assertEqual(records[0], {"source": "in/kiosk-visit.vexo", "code": 0, "result": "Converted",
@@ -214,7 +219,9 @@ class EndToEnd(unittest.TestCase):
         self.assertEqual(truncated["outputs"], ["out/Zelvan-Kiosk pilot 2024-05-21 K08 ticket machine.txt"])
         self.assertGreater(truncated["line"], 1)
         self.assertTrue(truncated["detail"])
-        self.assertIn("The input file contains malformed content.\n  line %d: " % truncated["line"], result.err)
+        self.assertIn("The input file contains malformed content.\n  in/%s:%d: " % (TRUNCATED, truncated["line"]),
+                      result.err)
+        self.assertTrue(result.err.endswith("Conversion is ready\n2 of 4 files converted; 2 failed\n"), result.err)
         # What the failed file wrote stays: its header line and the opening row.
         self.assertEqual(self.read_output("Zelvan-Kiosk pilot 2024-05-21 K08 ticket machine.txt"),
                          b"2024-05-21\t10:03:55.004\r\n0\t\t\t\t\t\r\n")
@@ -226,7 +233,7 @@ class EndToEnd(unittest.TestCase):
         self.assertEqual(len(records[0]["outputs"]), 3)
         self.assertEqual(records[1], {"source": "in/notes.txt", "code": None, "result": "UnknownExtension",
                                       "outputs": []})
-        self.assertEqual(result.err, "Unknown file extension.\n")
+        self.assertEqual(result.err, "Unknown file extension.\n  in/notes.txt\n")
 
     def test_check_reports_what_a_conversion_then_creates_and_changes_nothing(self):
         # Files already there push the names to counters; a folder holds a name as well as a file does.
@@ -240,8 +247,8 @@ class EndToEnd(unittest.TestCase):
             # time finds the first time's names.
             ["--on-error", "continue", "in/" + GOOD[0], "in/" + MISSING_TIMESTAMP, "in/" + GOOD[1],
              "in/" + GOOD[2], "in/" + GOOD[0], "in/" + GOOD[1], "in/" + GOOD[3]],
-            # Stops at a malformed file, which keeps the file it had begun.
-            ["in/" + GOOD[2], "in/" + TRUNCATED, "in/" + GOOD[3]],
+            # Past a malformed file, which keeps the file it had begun.
+            ["--on-error", "continue", "in/" + GOOD[2], "in/" + TRUNCATED, "in/" + GOOD[3]],
         ]
         for batch in batches:
             before = snapshot(self.work)
@@ -255,11 +262,9 @@ class EndToEnd(unittest.TestCase):
             foreseen = sorted(os.path.basename(portable(path)) for record in checked.records()
                               for path in record["outputs"])
             self.assertEqual(foreseen, created)
-            # The same messages; only the closing line differs.
-            closing = ("Check complete" if checked.status == 0 else "Check stopped") + ": no file was written.\n"
-            self.assertTrue(checked.err.endswith(closing), checked.err)
-            ready = "Conversion is ready\n" if converted.status == 0 else ""
-            self.assertEqual(checked.err[:-len(closing)] + ready, converted.err)
+            # The same messages and summary; only the closing line differs.
+            self.assertEqual(checked.err.replace("Check complete: no file was written.\n", "Conversion is ready\n")
+                             .replace("(--check)", "(--on-error continue)"), converted.err)
         self.assertIn("Zelvan-Shelf study 2024-03-14 P01 shelf(2).txt", self.outputs())
 
     def test_check_of_a_destination_that_cannot_hold_files_gives_code_5(self):
@@ -270,7 +275,8 @@ class EndToEnd(unittest.TestCase):
             checked = self.run_cli("--check", "--json", "-o", destination, "in/" + GOOD[2])
             self.assertEqual(snapshot(self.work), before)
             converted = self.run_cli("--json", "-o", destination, "in/" + GOOD[2])
-            self.assertEqual(checked.status, 1, destination)
+            # A check goes on past every failure: it ran through, with one file that would fail.
+            self.assertEqual((checked.status, converted.status), (3, 1), destination)
             self.assertTrue(checked.err.startswith(TARGET_MESSAGE), checked.err)
             record = without_check(checked.records())[0]
             self.assertEqual((record["code"], record["result"], record["outputs"]), (5, "CannotCreateTarget", []))
@@ -294,15 +300,23 @@ class EndToEnd(unittest.TestCase):
             ([""], 1, "", "Please select a file to convert.\n"),
             ([], 2, "", None),
             (["--frobnicate", "in/" + GOOD[1]], 2, "", None),
+            (["--frobnicate"], 2, "", None),
+            (["--on-error", "continue", "-o", "out", "in/" + GOOD[1], "in/absent.tsv"], 3, "", None),
             (["--on-error", "sometimes", "in/" + GOOD[1]], 2, "", None),
         ]
         for arguments, status, out, err in cases:
             result = self.run_cli(*arguments)
             self.assertEqual(result.status, status, arguments)
             self.assertEqual(result.out, out, arguments)
-            if err is None:
+            if status == 3:
+                self.assertTrue(result.err.endswith("Conversion is ready\n1 of 2 files converted; 1 failed\n"),
+                                result.err)
+            elif err is None:
                 self.assertEqual(len(result.err.splitlines()), 2, result.err)
                 self.assertIn("--help", result.err)
+                # An unknown option is named, whatever else is missing.
+                if "--frobnicate" in arguments:
+                    self.assertIn("--frobnicate", result.err.splitlines()[0])
             elif status == 1 and "cannot be opened" in err:
                 self.assertTrue(result.err.startswith(err), result.err)
             else:
@@ -331,12 +345,12 @@ class EndToEnd(unittest.TestCase):
             shutil.copy(os.path.join(self.work, "in", source), os.path.join(pick, name))
         os.mkdir(os.path.join(pick, "folder.tsv"))
         result = self.run_cli("--json", "--on-error", "continue", "-o", "out", "pick\\*.tsv", "pick\\none*.tsv")
-        self.assertEqual(result.status, 0, result.err)
+        self.assertEqual(result.status, 3, result.err)
         self.assertEqual([(portable(record["source"]), record["code"]) for record in result.records()],
                          [("pick/A-first.tsv", 0), ("pick/b-second.tsv", 0), ("pick/C-third.TSV", 0),
                           ("pick/none*.tsv", 1)])
 
-    def test_file_names_that_are_not_utf8_are_shown_with_replacement_characters(self):
+    def test_file_names_that_are_not_utf8_are_escaped_on_the_terminal_and_replaced_in_records(self):
         if ARGS.emulator or os.name != "posix":
             self.skipTest("POSIX file names are bytes; Windows ones are UTF-16")
         bad = b"in/bad\xff name.tsv"
@@ -345,8 +359,9 @@ class EndToEnd(unittest.TestCase):
                                             b"in/" + GOOD[1].encode()]),
                                    cwd=self.work, stdin=subprocess.DEVNULL, capture_output=True, timeout=300)
         result = Result(completed)
-        self.assertEqual(result.status, 0, result.err)
-        self.assertIn("The file in/bad\ufffd name.tsv was not converted.", result.err)
+        self.assertEqual(result.status, 3, result.err)
+        self.assertIn("The file in/bad\\xFF name.tsv was not converted.", result.err)
+        self.assertIn("  in/bad\\xFF name.tsv:1: ", result.err)
         self.assertEqual([record["source"] for record in result.records()],
                          ["in/bad\ufffd name.tsv", "in/" + GOOD[1]])
 
@@ -391,10 +406,11 @@ class Signals(unittest.TestCase):
                                 stderr=subprocess.PIPE, preexec_fn=default_signals, **options)
 
     def cases(self):
-        """The signals to send, with the exit status that each must give."""
+        """The signals to send, with how the program must end: by the same signal (a POSIX program), or
+        with the exit status 128 + the signal (the Windows program)."""
         if ARGS.emulator:
             return ((signal.SIGINT, 130),)
-        return ((signal.SIGINT, 130), (signal.SIGTERM, 143))
+        return ((signal.SIGINT, -signal.SIGINT), (signal.SIGTERM, -signal.SIGTERM))
 
     def wait_for(self, condition, process):
         deadline = time.monotonic() + 120
@@ -444,6 +460,36 @@ class Signals(unittest.TestCase):
             self.assertIn(CODE3_QUESTION, err)
             self.assertTrue(err.endswith("Continue? [y/n] \nConversion cancelled.\n"), err)
             self.assertEqual([json.loads(line)["code"] for line in out.decode().splitlines()], [0, 3])
+
+    def test_a_second_signal_right_after_the_first_leaves_nothing_of_the_cancelled_export(self):
+        if ARGS.emulator:
+            self.skipTest("two POSIX signals a fraction of a millisecond apart")
+        for attempt in range(12):
+            for name in os.listdir(self.out):
+                os.remove(os.path.join(self.out, name))
+            process = self.start(["-q", "-o", "out", "in/big.tsv"])
+            self.wait_for(lambda: os.listdir(self.out), process)
+            process.send_signal(signal.SIGINT)
+            time.sleep(0.0002 * (attempt % 3))
+            process.send_signal(signal.SIGINT)
+            process.communicate(timeout=120)
+            self.assertEqual(process.returncode, -signal.SIGINT, attempt)
+            self.assertEqual(os.listdir(self.out), [], attempt)
+
+    def test_a_loop_in_the_shell_stops_at_the_signal(self):
+        if ARGS.emulator:
+            self.skipTest("a POSIX shell's loop")
+        # As Ctrl-C in a terminal does: the signal goes to the shell and the program alike.
+        loop = "for i in 1 2 3; do %s -q -o out in/big.tsv; done; echo after" % " ".join(
+            shlex.quote(part) for part in command([]))
+        shell = subprocess.Popen(["bash", "-c", loop], cwd=self._folder.name, stdout=subprocess.PIPE,
+                                 stderr=subprocess.PIPE, start_new_session=True)
+        self.wait_for(lambda: os.listdir(self.out), shell)
+        os.killpg(shell.pid, signal.SIGINT)
+        out, err = shell.communicate(timeout=120)
+        self.assertEqual(shell.returncode, -signal.SIGINT, err)
+        self.assertEqual(out, b"", "the loop went on after the signal")
+        self.assertEqual(os.listdir(self.out), [])
 
     def test_a_file_size_limit_gives_code_5(self):
         if ARGS.emulator:

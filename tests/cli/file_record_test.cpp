@@ -7,12 +7,13 @@
 namespace vemox::test {
 namespace {
 
-TEST(FormatDetailLine, NamesTheLineWhenThereIsOne) {
-    EXPECT_EQ(FormatDetailLine({1234, "event row has 7 fields; the column line names 8"}),
-              "  line 1234: event row has 7 fields; the column line names 8");
-    EXPECT_EQ(FormatDetailLine({0, "not enough memory to convert this file"}),
-              "  not enough memory to convert this file");
-    EXPECT_EQ(FormatDetailLine({2, "found \"\xFF\""}), "  line 2: found \"\xEF\xBF\xBD\"");
+TEST(FormatFailureLine, NamesTheFileAndTheLineWhenThereIsOne) {
+    const std::filesystem::path source = PathFromUtf8("in/b.vexo");
+    EXPECT_EQ(FormatFailureLine(source, FailureDetail{1234, "event row has 7 fields; the column line names 8"}),
+              "  in/b.vexo:1234: event row has 7 fields; the column line names 8");
+    EXPECT_EQ(FormatFailureLine(source, FailureDetail{0, "not enough memory to convert this file"}),
+              "  in/b.vexo: not enough memory to convert this file");
+    EXPECT_EQ(FormatFailureLine(source, std::nullopt), "  in/b.vexo");
 }
 
 TEST(JsonRecord, ConvertedFileListsItsOutputsInOrder) {

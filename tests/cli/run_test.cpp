@@ -119,7 +119,8 @@ protected:
 constexpr const char* kCode3Question =
     "The file b.tsv was not converted. The file does not contain all required columns (RecordingTimestamp, "
     "RecordingName). Continue converting files?\n"
-    "  line 1: the header line has no \"RecordingTimestamp\" column\n";
+    "  b.tsv:1: the header line has no \"RecordingTimestamp\" column\n";
+constexpr const char* kOneFailed = "2 of 3 files converted; 1 failed\n";
 
 TEST_F(FrontEnd, GoodBatchIsSilentButForTheReadyLine) {
     EXPECT_EQ(Run({"-o", "out", "a.tsv", "b.vexo"}), kExitCompleted);
@@ -167,47 +168,65 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--on-error", "continue"},
                     false,
                     "",
-                    kExitCompleted,
+                    kExitFailures,
                     3,
-                    "Continue? yes (--on-error continue)\nConversion is ready\n"},
+                    "Continue? yes (--on-error continue)\nConversion is ready\n" + std::string(kOneFailed)},
         OnErrorCase{"Stop", {"--on-error", "stop"}, false, "", kExitStopped, 2, "Continue? no (--on-error stop)\n"},
-        OnErrorCase{"AskY", kAsk, false, "y\n", kExitCompleted, 3, "Continue? [y/n] y\nConversion is ready\n"},
-        OnErrorCase{"AskYesInCapitals", kAsk, false, "YES\n", kExitCompleted, 3,
-                    "Continue? [y/n] YES\nConversion is ready\n"},
+        OnErrorCase{"AskY", kAsk, false, "y\n", kExitFailures, 3,
+                    "Continue? [y/n] y\nConversion is ready\n" + std::string(kOneFailed)},
+        OnErrorCase{"AskYesInCapitals", kAsk, false, "YES\n", kExitFailures, 3,
+                    "Continue? [y/n] YES\nConversion is ready\n" + std::string(kOneFailed)},
         OnErrorCase{"AskN", kAsk, false, "n\n", kExitStopped, 2, "Continue? [y/n] n\n"},
         OnErrorCase{"AskEmptyLine", kAsk, false, "\n", kExitStopped, 2, "Continue? [y/n] \n"},
         OnErrorCase{"AskEndOfInput", kAsk, false, "", kExitStopped, 2, "Continue? [y/n] \n"},
         OnErrorCase{"AskAnythingElse", kAsk, false, "yep\n", kExitStopped, 2, "Continue? [y/n] yep\n"},
-        OnErrorCase{
-            "DefaultAsksOnATerminal", {}, true, "y\n", kExitCompleted, 3, "Continue? [y/n] y\nConversion is ready\n"},
+        OnErrorCase{"DefaultAsksOnATerminal",
+                    {},
+                    true,
+                    "y\n",
+                    kExitFailures,
+                    3,
+                    "Continue? [y/n] y\nConversion is ready\n" + std::string(kOneFailed)},
         OnErrorCase{
             "DefaultStopsWithoutATerminal", {}, false, "y\n", kExitStopped, 2, "Continue? no (--on-error stop)\n"}),
     [](const ::testing::TestParamInfo<OnErrorCase>& info) { return std::string(info.param.what); });
 
-TEST_F(FrontEnd, FailureThatAlwaysStopsShowsItsTextAndDetail) {
+// A failure of a code that always stops the dialog's batch (here 6 and 8) stops it with stop and ask,
+// and is reported and gone past with continue; each message is followed by the line of its file.
+TEST_F(FrontEnd, ContinueGoesPastEveryFailureAndSaysHowManyFailed) {
     converters.byName["b.vexo"] = {ConversionResult::MalformedContent,
                                    {"Zelvan-P 2024-01-02 R1.txt"},
                                    std::make_pair(12, "event row has 7 fields; the column line names 8")};
-    EXPECT_EQ(Run({"--on-error", "continue", "a.tsv", "b.vexo", "c.tsv"}), kExitStopped);
+    converters.byName["c.tsv"] = {ConversionResult::NotRecognizable, {}, std::make_pair(1, "no header")};
+    const std::string malformed =
+        "The input file contains malformed content.\n  b.vexo:12: event row has 7 fields; the column line names 8\n";
+
+    EXPECT_EQ(Run({"--on-error", "stop", "a.tsv", "b.vexo", "c.tsv", "d.tsv"}), kExitStopped);
     EXPECT_THAT(converters.calls, ElementsAre("a.tsv", "b.vexo"));
-    EXPECT_EQ(err.str(),
-              "The input file contains malformed content.\n"
-              "  line 12: event row has 7 fields; the column line names 8\n");
+    EXPECT_EQ(err.str(), malformed);
+
+    converters.calls.clear();
+    err.str("");
+    EXPECT_EQ(Run({"--on-error", "continue", "a.tsv", "b.vexo", "c.tsv", "d.tsv"}), kExitFailures);
+    EXPECT_THAT(converters.calls, ElementsAre("a.tsv", "b.vexo", "c.tsv", "d.tsv"));
+    EXPECT_EQ(err.str(), malformed +
+                             "The input file is not recognizable.\n  c.tsv:1: no header\n"
+                             "Conversion is ready\n2 of 4 files converted; 2 failed\n");
 }
 
 TEST_F(FrontEnd, SingleFileFailureUsesTheSingleFileTextAndADetailWithoutLine) {
     converters.byName["a.tsv"] = {ConversionResult::CannotOpen, {}, std::make_pair(0, "no such file")};
     EXPECT_EQ(Run({"a.tsv"}), kExitStopped);
-    EXPECT_EQ(err.str(), "Vemmox Marvo source file cannot be opened.\n  no such file\n");
+    EXPECT_EQ(err.str(), "Vemmox Marvo source file cannot be opened.\n  a.tsv: no such file\n");
 }
 
 TEST_F(FrontEnd, JsonRecordsEveryFileDealtWith) {
     converters.byName["a.tsv"] = {ConversionResult::Converted, {"Zelvan-P d R1.txt", "Zelvan-P d R2.txt"}, {}};
     converters.byName["b.vexo"] = {ConversionResult::NoAreaOfInterest, {}, std::make_pair(1, "no AOI column")};
     EXPECT_EQ(Run({"--json", "--on-error", "continue", "-o", "out", "a.tsv", "b.vexo", "notes.txt", "d.tsv"}),
-              kExitStopped);
+              kExitFailures);
     const auto records = Records();
-    ASSERT_EQ(records.size(), 3u) << out.str();
+    ASSERT_EQ(records.size(), 4u) << out.str();
     nlohmann::json converted = {{"source", "a.tsv"}, {"code", 0}, {"result", "Converted"}};
     converted["outputs"] = {PathToUtf8(std::filesystem::path("out") / "Zelvan-P d R1.txt"),
                             PathToUtf8(std::filesystem::path("out") / "Zelvan-P d R2.txt")};
@@ -216,8 +235,9 @@ TEST_F(FrontEnd, JsonRecordsEveryFileDealtWith) {
                                                 R"("outputs":[],"line":1,"detail":"no AOI column"})"));
     EXPECT_EQ(records[2],
               nlohmann::json::parse(R"({"source":"notes.txt","code":null,"result":"UnknownExtension","outputs":[]})"));
-    EXPECT_THAT(err.str(), HasSubstr("Unknown file extension.\n"));
-    EXPECT_THAT(err.str(), Not(HasSubstr("Conversion is ready")));
+    EXPECT_EQ(records[3]["result"], "Converted");
+    EXPECT_THAT(err.str(), HasSubstr("Unknown file extension.\n  notes.txt\n"));
+    EXPECT_THAT(err.str(), ::testing::EndsWith("Conversion is ready\n2 of 4 files converted; 2 failed\n"));
 }
 
 TEST_F(FrontEnd, MissingSelectionsStopBeforeAnyConversion) {
@@ -300,9 +320,10 @@ TEST_F(FrontEnd, CheckRunsTheCheckTableAndSaysNothingWasWritten) {
     const Case cases[] = {
         {{"--check", "a.tsv", "c.tsv"}, kExitCompleted, "Check complete: no file was written.\n"},
         {{"--check", "-q", "a.tsv", "c.tsv"}, kExitCompleted, ""},
+        // A check surveys every file, whatever --on-error says.
         {{"--check", "--on-error", "stop", "a.tsv", "b.tsv", "c.tsv"},
-         kExitStopped,
-         std::string(kCode3Question) + "Continue? no (--on-error stop)\nCheck stopped: no file was written.\n"},
+         kExitFailures,
+         std::string(kCode3Question) + "Continue? yes (--check)\nCheck complete: no file was written.\n" + kOneFailed},
         {{"--check", "-o", "", "a.tsv"},
          kExitStopped,
          "Please select a folder to save converted files.\nCheck stopped: no file was written.\n"},
@@ -323,7 +344,7 @@ TEST_F(FrontEnd, CheckRunsTheCheckTableAndSaysNothingWasWritten) {
     converters.byName["a.tsv"] = {ConversionResult::Converted, {"Zelvan-A.txt"}, {}};
     converters.byName["d.tsv"] = {ConversionResult::Cancelled, {"Zelvan-D.txt"}, {}, kExitInterrupted};
     EXPECT_EQ(Run({"--check", "--json", "--on-error", "continue", "-o", "out", "a.tsv", "b.tsv", "notes.txt"}),
-              kExitStopped);
+              kExitFailures);
     EXPECT_EQ(Run({"--check", "--json", "-o", "out", "d.tsv"}), kExitInterrupted);
     const auto records = Records();
     ASSERT_EQ(records.size(), 4u) << out.str();

@@ -6,11 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <new>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "engine/convert_source.h"
 #include "engine/extension_rule.h"
 #include "reading/file_source.h"
 #include "tests/support/conversions.h"
@@ -202,6 +204,51 @@ TEST(EngineTest, AnExceptionBecomesACodeWithADetail) {
                       outOfMemory ? "not enough memory to convert this file" : "the destination broke down");
             // The tsv creates its file at its first row (line 2); the vexo after reading its last line (28).
             EXPECT_EQ(outcome.failure->line, format == Tsv() ? 2u : 28u);
+        }
+    }
+}
+
+// A source whose memory runs out when the reader takes the byte at `at`: one byte a block, so that it
+// happens while that byte's line is read.
+class ExhaustedSource final : public ByteSource {
+public:
+    ExhaustedSource(std::string_view bytes, std::size_t at) : m_memory(bytes, 1), m_at(at), m_size(bytes.size()) {}
+    std::uint64_t Size() const override { return m_size; }
+    bool Take(SourceBlock& block) override {
+        if (m_taken++ == m_at) throw std::bad_alloc();
+        return m_memory.Take(block);
+    }
+    void CountLines() override { m_memory.CountLines(); }
+    std::string ReadError() const override { return {}; }
+
+private:
+    MemorySource m_memory;
+    std::size_t m_at;
+    std::size_t m_size;
+    std::size_t m_taken = 0;
+};
+
+// A failure caught anywhere names the line that was being read: the first line, a middle one, and the
+// last one, which has no line break.
+TEST(EngineTest, ACaughtFailureNamesTheLineItHappenedOn) {
+    const std::string tsv = "RecordingName\tRecordingTimestamp\tAOI[A]Hit\nR\t1\t0\nR\t2\t1\nR\t3\t0";
+    std::string vexo = ExportWithEvents({"10\t5\tAOI\tVisit\tLogo\tShelf.jpg\t\t"});
+    vexo.resize(vexo.find_last_not_of('\n') + 1);
+    for (const auto& [format, bytes] : {std::pair{Tsv(), tsv}, std::pair{Vexo(), vexo}}) {
+        const std::size_t lines = static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1;
+        const std::size_t secondLine = bytes.find('\n') + 1;
+        const std::size_t lastLine = bytes.rfind('\n') + 1;
+        for (const auto& [at, line] :
+             {std::pair{std::size_t{0}, std::uint64_t{1}}, std::pair{secondLine + 2, std::uint64_t{2}},
+              std::pair{lastLine + 1, std::uint64_t{lines}}}) {
+            SCOPED_TRACE(std::string(format.name) + " at byte " + std::to_string(at));
+            ExhaustedSource source(bytes, at);
+            MemoryDestination destination;
+            const ConversionOutcome outcome = ConvertSource(format, source, destination);
+            EXPECT_EQ(outcome.result, ConversionResult::MalformedContent);
+            ASSERT_TRUE(outcome.failure);
+            EXPECT_EQ(outcome.failure->reason, "not enough memory to convert this file");
+            EXPECT_EQ(outcome.failure->line, line);
         }
     }
 }

@@ -2,7 +2,7 @@
 """Checks that the sources keep to the layers of the build.
 
     include/vemox/ (the public vocabulary)
-      <- platform/, common/, scan/
+      <- platform/, scan/ <- common/
       <- reading/, writing/
       <- tsv/, sectioned/
       <- engine/ <- batch/ <- cli/, app/, web/, python/
@@ -24,7 +24,7 @@ CORE = {"vemox", "platform", "common", "scan"}
 BELOW = {
     "vemox": set(),
     "platform": {"vemox"},
-    "common": {"vemox"},
+    "common": {"vemox", "scan"},
     "scan": set(),
     "reading": CORE,
     "writing": CORE,

@@ -18,7 +18,7 @@ import tempfile
 import unittest
 
 ARGS = None
-GOOD_EXAMPLES = ["kiosk-visit.vexo", "lab-session.vexo", "reading-task.tsv", "shelf-study.tsv"]
+GOOD_EXAMPLES = ["kiosk-visit.vexo", "lab-session.vexo", "reading-study-2025.tsv", "reading-task.tsv", "shelf-study.tsv"]
 
 
 def run(command, **kwargs):

@@ -338,23 +338,41 @@ constexpr bool kUnderAddressSanitizer = false;
 constexpr bool kUnderAddressSanitizer = false;
 #endif
 
-// Converts in a child process whose address space is capped, so that a converter that copies the
-// long line again and again fails the test instead of eating the machine's memory. Without fork
-// (Windows) or under AddressSanitizer (which reserves terabytes of address space) it converts directly.
-ConversionResult ConvertWithinMemory(const std::filesystem::path& source, const std::filesystem::path& destination,
-                                     std::uint64_t addressSpaceBytes) {
+// The address space the process has taken so far, from /proc (Linux); 0 where it cannot be told.
+std::uint64_t AddressSpaceNow() {
+    std::ifstream statm("/proc/self/statm");
+    std::uint64_t pages = 0;
+    if (!(statm >> pages)) return 0;
+    return pages * 4096;
+}
+
+// What a conversion that must stay within memory ends with: its code, or kOutOfMemory when it ran out.
+constexpr int kOutOfMemory = 99;
+
+// Converts in a child process whose address space may grow by no more than `headroomBytes`, so that a
+// converter that holds a long line (or copies it again and again) runs out instead of passing. Without
+// fork or /proc (Windows) or under AddressSanitizer (which reserves terabytes of address space) it
+// converts directly, and only the outcome is checked.
+int ConvertWithinMemory(const std::filesystem::path& source, const std::filesystem::path& destination,
+                        std::uint64_t headroomBytes) {
+    const auto codeOf = [&] {
+        const Outcome outcome = ConvertOnDisk(source, destination);
+        if (!outcome.details.empty() && outcome.details[0].reason == "not enough memory to convert this file")
+            return kOutOfMemory;
+        return static_cast<int>(ToCode(outcome.result));
+    };
 #if !defined(_WIN32)
-    if (!kUnderAddressSanitizer) {
-        const int code = RunInChild([&] {
-            const rlimit limit{addressSpaceBytes, addressSpaceBytes};
+    if (!kUnderAddressSanitizer && AddressSpaceNow() > 0) {
+        return RunInChild([&] {
+            const std::uint64_t cap = AddressSpaceNow() + headroomBytes;
+            const rlimit limit{cap, cap};
             if (::setrlimit(RLIMIT_AS, &limit) != 0) return 100;
-            return static_cast<int>(ToCode(ConvertOnDisk(source, destination).result));
+            return codeOf();
         });
-        return static_cast<ConversionResult>(code);
     }
 #endif
-    (void)addressSpaceBytes;
-    return ConvertOnDisk(source, destination).result;
+    (void)headroomBytes;
+    return codeOf();
 }
 
 // Tests that move hundreds of megabytes: a few seconds each, also under Wine. The suite name marks them,
@@ -362,7 +380,9 @@ ConversionResult ConvertWithinMemory(const std::filesystem::path& source, const 
 class HeavyHostileInputTest : public ::testing::Test {};
 
 constexpr std::uint64_t kLongLine = 200ull << 20;
-constexpr std::uint64_t kMemoryCap = 1ull << 30;
+// Room for the converter's threads (a stack and an allocation arena each), blocks in flight and what it
+// keeps: far less than the line. A converter that held the line whole would run out.
+constexpr std::uint64_t kHeadroom = 160ull << 20;
 
 TEST_F(HeavyHostileInputTest, TwoHundredMegabyteLineWithoutLineBreak) {
     struct LongLineCase {
@@ -375,8 +395,12 @@ TEST_F(HeavyHostileInputTest, TwoHundredMegabyteLineWithoutLineBreak) {
     const LongLineCase cases[] = {
         // The whole file is one header line that names no dialect.
         {"line.tsv", "", 'x', R::NotRecognizable, 0},
+        // A header with its dialect's name and then a 200 MB column: no AOI-hit column.
+        {"header.tsv", "RecordingName\tRecordingTimestamp\t", 'x', R::NoAreaOfInterest, 0},
         // A data row of 200 MB whose AOI field is not "1": the conversion reads through it.
         {"row.tsv", TsvExport(Twice("R1\t1\tM\t0\t0", {"R1\t2\tM\t1\t0"})) + "R1\t3\tM\t0\t", '1', R::Converted, 1},
+        // A recording name of 200 MB: no value of that column can be so long.
+        {"name.tsv", TsvExport(Twice("R1\t1\tM\t0\t0", {"R1\t2\tM\t1\t0"})), 'R', R::MalformedContent, 1},
         {"line.vexo", "", 'x', R::InvalidHeader, 0},
         // A 200 MB line where a section tag belongs.
         {"body.vexo", VexoPreamble(), '[', R::MalformedContent, 0},
@@ -387,9 +411,29 @@ TEST_F(HeavyHostileInputTest, TwoHundredMegabyteLineWithoutLineBreak) {
         WriteLongLineSource(folder / c.fileName, c.before, c.fill, kLongLine);
         const auto destination = folder / "out";
         std::filesystem::create_directory(destination);
-        EXPECT_EQ(ConvertWithinMemory(folder / c.fileName, destination, kMemoryCap), c.expected);
+        EXPECT_EQ(ConvertWithinMemory(folder / c.fileName, destination, kHeadroom), ToCode(c.expected));
         EXPECT_EQ(ListFolder(destination).size(), c.outputs);
     }
+}
+
+// A column table of many columns costs about its own bytes: 300,000 event columns (some 10 MB of table
+// and column line) convert within a headroom of twice that and the threads' share.
+TEST_F(HeavyHostileInputTest, AWideColumnTableCostsAboutItsOwnBytes) {
+    TempFolder folder;
+    std::string ids;
+    std::string table = "ID\tUSER_FRIENDLY_NAME\tDATA_TYPE\tUNIT\tSENSOR\tCOORDINATE_SYSTEM\tDESCRIPTION\n";
+    for (int column = 0; column < 300'000; ++column) {
+        const std::string id = "EventColumn" + std::to_string(column);
+        table.append(id).append("\tA column\tInteger\t\t\t\t\n");
+        ids.append(ids.empty() ? "" : "\t").append(id);
+    }
+    WriteFile(folder / "wide.vexo", std::string(kVexoHeader) + InfoTable("Recording", kRecordingColumns) +
+                                        RowSection("Recording", kRecordingColumns, {"P\tR\tD\tT"}) +
+                                        "[EventColumnInfo]\n" + table + "\n[Event]\n" + ids + "\n\n");
+    const auto destination = folder / "out";
+    std::filesystem::create_directory(destination);
+    EXPECT_EQ(ConvertWithinMemory(folder / "wide.vexo", destination, 2 * (table.size() + ids.size()) + (80ull << 20)),
+              ToCode(R::Converted));
 }
 
 }  // namespace

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "common/decimal_number.h"
 #include "common/detail_text.h"
-#include "sectioned/decimal_number.h"
 #include "sectioned/line_patterns.h"
 #include "sectioned/vexo_converter.h"
 
@@ -132,11 +132,20 @@ TEST(DecimalNumber, ReadsLikeStrtoullInBaseTen) {
     }
 }
 
+ColumnLine LineOf(std::initializer_list<std::string_view> ids) {
+    ColumnLine line;
+    for (const std::string_view id : ids) {
+        line.Append(id);
+        line.Add();
+    }
+    return line;
+}
+
 TEST(MapRow, FillsByColumnIdOrLeavesTheValuesAlone) {
-    const std::vector<std::string> abc = {"A", "B", "C"};
-    const std::vector<std::string> ab = {"A", "B"};
-    const std::vector<std::string> aba = {"A", "B", "A"};
-    const std::vector<std::string> none;
+    const ColumnLine abc = LineOf({"A", "B", "C"});
+    const ColumnLine ab = LineOf({"A", "B"});
+    const ColumnLine aba = LineOf({"A", "B", "A"});
+    const ColumnLine none;
     RowValues values;
 
     EXPECT_EQ(MapRow("x\ty", ab, values), RowMapping::Mapped);

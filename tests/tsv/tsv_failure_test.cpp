@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/convert_source.h"
+#include "reading/line_reader.h"
 #include "tests/support/conversions.h"
 #include "tests/support/cut_short_source.h"
 #include "tests/support/exports.h"
@@ -85,15 +86,65 @@ TEST(TsvFailureTest, GarbageEndsInACode) {
     }
 }
 
-TEST(TsvFailureTest, LongLinesAreReadWhole) {
-    std::string source = "RecordingName\tRecordingTimestamp\tMediaName\tAOI[F]Hit\n";
-    source += "R\t1\t" + std::string(4'000'000, 'm') + "\t0\n";
-    source += "R\t2\tm2\t0\t" + std::string(9'000'000, '\x01') + "\n";
-    source += "R\t3\tm3\t1\n";
+// Rows longer than a whole line are read part by part, and only what the row scan looks at is kept:
+// they convert as short rows would, whatever their length, and a role value too long for any value of
+// its column fails the file (code 8) without being held whole.
+struct LongRowCase {
+    const char* name;
+    std::string row;  // the third row, after two short ones
+    ConversionResult result;
+    std::string written;  // what the observation file gets after its opening
+    std::string reason;   // of a failure
+};
+void PrintTo(const LongRowCase& c, std::ostream* os) { *os << c.name; }
+
+class TsvLongRowTest : public ::testing::TestWithParam<LongRowCase> {};
+
+TEST_P(TsvLongRowTest, ConvertsAsAShortRowWould) {
+    const LongRowCase& c = GetParam();
+    const std::string source = TsvExport({"R\t1\tm\t0\t0", "R\t2\tm\t1\t0", c.row, "R\t4\tn\t0\t1"});
     const Outcome conversion = ConvertInMemory(Tsv(), source);
-    EXPECT_EQ(conversion.result, ConversionResult::Converted);
-    const std::map<std::string, std::string> expected{{"Zelvan- R.txt", Opening("", "") + Start("3", "F", "m3")}};
-    EXPECT_EQ(conversion.files, expected);
+    EXPECT_EQ(conversion.result, c.result) << Describe(conversion);
+    if (c.result == ConversionResult::Converted) {
+        EXPECT_EQ(conversion.OnlyFile(), Opening("", "") + Start("2", "A", "m") + c.written);
+    } else {
+        ASSERT_EQ(conversion.details.size(), 1u);
+        EXPECT_EQ(conversion.details[0].line, 4u);
+        EXPECT_EQ(conversion.details[0].reason, c.reason);
+        EXPECT_EQ(conversion.OnlyFile(), Opening("", "") + Start("2", "A", "m"));
+    }
+}
+
+const std::size_t kWhole = LineReader::kLongestWholeLine;
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TsvLongRowTest,
+    ::testing::Values(LongRowCase{"UnreadColumnsAfterTheLast", "R\t3\tm\t1\t0\t" + std::string(3 * kWhole, '\x01'),
+                                  ConversionResult::Converted, Stop("4", "A", "n") + Start("4", "B", "n"), ""},
+                      LongRowCase{"AHitFieldThatOnlyBeginsWithOne", "R\t3\tm\t1" + std::string(2 * kWhole, '0') + "\t0",
+                                  ConversionResult::Converted, Stop("3", "A", "m") + Start("4", "B", "n"), ""},
+                      LongRowCase{"AValueOfTheLongestLength",
+                                  "R\t3\t" + std::string(kWhole, 'M') + "\t0\t1\t" + std::string(kWhole, '\t'),
+                                  ConversionResult::Converted,
+                                  Stop("3", "A", std::string(kWhole, 'M')) + Start("3", "B", std::string(kWhole, 'M')),
+                                  ""},
+                      LongRowCase{"AValueLongerThanAnyValue", "R\t3\t" + std::string(kWhole + 1, 'M') + "\t0\t1",
+                                  ConversionResult::MalformedContent, "",
+                                  "the \"MediaName\" value is longer than " + std::to_string(kWhole) +
+                                      " bytes, longer than any value of that column can be"}),
+    [](const ::testing::TestParamInfo<LongRowCase>& info) { return std::string(info.param.name); });
+
+// A header longer than a whole line is read part by part too: its recognition text and its columns
+// found across the parts, a column too long for any name passed over.
+TEST(TsvLongRowTest, LongHeaderIsReadInParts) {
+    const std::string junk(3 * LineReader::kLongestWholeLine, 'x');
+    const std::string header =
+        junk + "RecordingName\t" + junk + "\tRecordingName\tRecordingTimestamp\tMediaName\tAOI[A]Hit";
+    const Outcome conversion = ConvertInMemory(Tsv(), header + "\nj\tj\tR\t1\tm\t0\nj\tj\tR\t2\tm\t1\n");
+    EXPECT_EQ(conversion.result, ConversionResult::Converted) << Describe(conversion);
+    EXPECT_EQ(conversion.OnlyFile(), Opening("", "") + Start("2", "A", "m"));
+
+    const Outcome longName = ConvertInMemory(Tsv(), "RecordingName\tRecordingTimestamp\tAOI[" + junk + "]Hit\n");
+    EXPECT_EQ(longName.result, ConversionResult::InvalidHeader) << Describe(longName);
 }
 
 // A source whose reading fails inside a row: the rows before it are converted, the cut row is not

@@ -103,7 +103,22 @@ INSTANTIATE_TEST_SUITE_P(
         VerdictCase{"RepeatedRecordingNameBeforeTheFirstAoi",
                     "RecordingName\tRecordingName\tAOI[F]Hit\tRecordingTimestamp\n", Converted, kCompact},
         VerdictCase{"NulAndHighBytesInFields", "RecordingName\tRecordingTimestamp\tAOI[\0\xFF]Hit\n"sv, Converted,
-                    kCompact}),
+                    kCompact},
+        // Newer exports: a role's name with a bracketed unit counts as the role where its plain name is
+        // missing, and only in the spaced dialect.
+        VerdictCase{"SpacedNamesWithUnits", "Recording timestamp [ms]\tRecording name\tAOI hit [A]\n", Converted,
+                    kSpaced},
+        VerdictCase{"PlainNameWinsOverTheOneWithAUnit",
+                    "Recording name\tRecording timestamp\tRecording timestamp [ms]\tAOI hit [A]\n", Converted, kSpaced},
+        VerdictCase{"TwoNamesWithUnitsCountTwice",
+                    "Recording name\tRecording timestamp [ms]\tRecording timestamp [ms]\tAOI hit [A]\n", InvalidHeader,
+                    kSpaced},
+        VerdictCase{"AnEmptyUnitIsNone", "Recording name\tRecording timestamp []\tAOI hit [A]\n",
+                    MissingRequiredColumns, kSpaced},
+        VerdictCase{"AnUnreadableTimestampUnit", "Recording name\tRecording timestamp [s]\tAOI hit [A]\n",
+                    MissingRequiredColumns, kSpaced},
+        VerdictCase{"CompactNamesTakeNoUnit", "RecordingName\tRecordingTimestamp [ms]\tAOI[A]Hit\n",
+                    MissingRequiredColumns, kCompact}),
     [](const ::testing::TestParamInfo<VerdictCase>& info) { return std::string(info.param.name); });
 
 TEST(TsvHeaderTest, MapsRolesAndAoiColumnsByIndex) {
@@ -133,6 +148,42 @@ TEST(TsvHeaderTest, KnowsTheSixRoleNamesOfEachDialect) {
         for (std::int32_t role = 0; role < 6; ++role) expected.emplace(role, static_cast<TsvColumnRole>(role));
         EXPECT_EQ(header.Roles(), expected) << h.header;
     }
+}
+
+// The roles of a newer export: its timestamp in microseconds, its media in the newer column unless the
+// older one is there too; details name the columns as the header does.
+TEST(TsvHeaderTest, MapsTheColumnsOfNewerExports) {
+    HeaderReader header(
+        "Recording timestamp [\xCE\xBCs]\tRecording name\tRecording date [iso]\tPresented Media name\tAOI hit [A]\n");
+    ASSERT_EQ(header.result, Converted);
+    EXPECT_EQ(header.Roles(), (std::map<std::int32_t, TsvColumnRole>{{0, TsvColumnRole::Timestamp},
+                                                                     {1, TsvColumnRole::Recording},
+                                                                     {2, TsvColumnRole::Date},
+                                                                     {3, TsvColumnRole::Media}}));
+    EXPECT_EQ(header.header.columns.RoleColumns()[0].unit, TimeUnit::Microseconds);
+    EXPECT_EQ(header.header.roleColumnNames[static_cast<std::size_t>(TsvColumnRole::Timestamp)],
+              "Recording timestamp [\xCE\xBCs]");
+
+    HeaderReader both("Recording name\tRecording timestamp\tPresented Media name\tRecording media name\tAOI hit [A]\n");
+    ASSERT_EQ(both.result, Converted);
+    EXPECT_EQ(both.Roles().at(3), TsvColumnRole::Media);
+    EXPECT_EQ(both.Roles().count(2), 0u);
+
+    // Each way of writing micro, and the detail of a unit that cannot be read.
+    for (const char* unit : {"\xCE\xBCs", "\xC2\xB5s", "us"})
+        EXPECT_EQ(TimeUnitNamed(unit), TimeUnit::Microseconds) << unit;
+    EXPECT_EQ(TimeUnitNamed("ms"), TimeUnit::Milliseconds);
+    EXPECT_FALSE(TimeUnitNamed("s"));
+    ConversionContext context;
+    MemorySource source("Recording name\tRecording timestamp [s]\tAOI hit [A]\n");
+    LineReader reader(source, context);
+    TsvHeader seconds;
+    EXPECT_EQ(ReadTsvHeader(reader, context, seconds), ConversionResult::MissingRequiredColumns);
+    const std::optional<FailureDetail> failure = context.TakeFailure();
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->reason,
+              "the timestamp column \"Recording timestamp [s]\" is in \"s\", which cannot be read as a time (ms or "
+              "\xCE\xBCs)");
 }
 
 TEST(TsvHeaderTest, TakesAoiNamesExactlyAsTheyStand) {

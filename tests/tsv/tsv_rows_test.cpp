@@ -121,5 +121,33 @@ INSTANTIATE_TEST_SUITE_P(
                 {{"Zelvan- \xC3\x84.txt", kNoHeader + Start("2", "\xC3\x84\0x"s, "\xFFm\0"s)}}}),
     [](const ::testing::TestParamInfo<RowCase>& info) { return std::string(info.param.name); });
 
+// Newer exports: times in microseconds become milliseconds, the remainder dropped, read only where a row
+// writes an event; the media comes from the newer media column. A time that cannot be read fails the file
+// as the sectioned converter fails on such a time, on its line.
+TEST(TsvUnitsTest, MicrosecondTimesAreWrittenInMilliseconds) {
+    const std::string header =
+        "Recording name\tRecording timestamp [\xCE\xBCs]\tPresented Media name\tAOI hit [A]\tAOI hit [B]\n";
+    const Outcome converted =
+        ConvertInMemory(Tsv(), header +
+                                   "R\t1000999\tm\t0\t0\nR\tnot yet needed\tm\t0\t0\nR\t2001500\tm\t1\t0\n"
+                                   "R\t18446744073709551615\tn\t\t1\n");
+    EXPECT_EQ(converted.result, ConversionResult::Converted) << Describe(converted);
+    EXPECT_EQ(converted.files,
+              (Files{{"Zelvan- R.txt", Opening("", "") + Start("2001", "A", "m") + Stop("18446744073709551", "A", "n") +
+                                           Start("18446744073709551", "B", "n")}}));
+
+    const Outcome unreadable = ConvertInMemory(Tsv(), header + "R\t1000\tm\t0\t0\nR\tn/a\tm\t1\t0\n");
+    EXPECT_EQ(unreadable.result, ConversionResult::MalformedContent);
+    ASSERT_EQ(unreadable.details.size(), 1u);
+    EXPECT_EQ(unreadable.details[0].line, 3u);
+    EXPECT_EQ(unreadable.details[0].reason, "row: \"Recording timestamp [\xCE\xBCs]\" is not a number (found \"n/a\")");
+    // The ASCII spelling, and milliseconds with their unit named, which pass as text.
+    for (const auto& [unit, written] : {std::pair{"us", "2"}, std::pair{"ms", "2001"}}) {
+        const Outcome other = ConvertInMemory(Tsv(), "Recording name\tRecording timestamp [" + std::string(unit) +
+                                                         "]\tAOI hit [A]\nR\t1000\t0\nR\t2001\t1\n");
+        EXPECT_EQ(other.OnlyFile(), Opening("", "") + Start(written, "A")) << unit;
+    }
+}
+
 }  // namespace
 }  // namespace vemox::test

@@ -59,11 +59,14 @@ TEST(ObservationFileNameTest, JoinedToTheFolderAsItStands) {
     const std::filesystem::path folder("out");
 #ifdef _WIN32
     EXPECT_EQ(JoinFileName(folder, "Zelvan-a(12).txt").native(), L"out\\Zelvan-a(12).txt");
-    EXPECT_EQ(JoinFileName(std::filesystem::path("D:\\"), "Zelvan-a.txt").native(), L"D:\\\\Zelvan-a.txt");
+    // A folder that ends in a separator (either one) gets no second one.
+    EXPECT_EQ(JoinFileName(std::filesystem::path("D:\\"), "Zelvan-a.txt").native(), L"D:\\Zelvan-a.txt");
+    EXPECT_EQ(JoinFileName(std::filesystem::path("out/"), "Zelvan-a.txt").native(), L"out/Zelvan-a.txt");
     EXPECT_EQ(JoinFileName(folder, "Zelvan-\xE9.txt").native(), L"out\\Zelvan-\u00E9.txt");
 #else
     EXPECT_EQ(JoinFileName(folder, "Zelvan-a(12).txt").native(), "out/Zelvan-a(12).txt");
-    EXPECT_EQ(JoinFileName(std::filesystem::path("/data/"), "Zelvan-a.txt").native(), "/data//Zelvan-a.txt");
+    // A folder that ends in the separator gets no second one.
+    EXPECT_EQ(JoinFileName(std::filesystem::path("/data/"), "Zelvan-a.txt").native(), "/data/Zelvan-a.txt");
     EXPECT_EQ(JoinFileName(folder, "Zelvan-\xE9.txt").native(), "out/Zelvan-\xE9.txt");
 #endif
 }

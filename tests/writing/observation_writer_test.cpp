@@ -372,7 +372,7 @@ TEST(ObservationWriterTest, WritesOnAClosedWriterWriteNothing) {
     EXPECT_FALSE(writer.HasFailed());
 }
 
-// A folder that already ends in the separator is joined unchanged: two separators in a row.
+// A folder that already ends in the separator gets no second one.
 TEST(ObservationWriterTest, FolderEndingInTheSeparator) {
     TempFolder folder;
     RecordingObserver observer;
@@ -383,8 +383,7 @@ TEST(ObservationWriterTest, FolderEndingInTheSeparator) {
     EXPECT_TRUE(writer.Close());
 
     EXPECT_EQ(ListFolder(folder.Path()), Names{"Zelvan-d r.txt"});
-    EXPECT_EQ(observer.events,
-              Names{"output " + PathToUtf8(folder.Path()) + kSeparator + kSeparator + "Zelvan-d r.txt"});
+    EXPECT_EQ(observer.events, Names{"output " + PathToUtf8(folder.Path()) + kSeparator + "Zelvan-d r.txt"});
 }
 
 // The folder is used as it stands, whatever letters it holds (accented and CJK ones, and on POSIX the

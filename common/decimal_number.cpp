@@ -1,8 +1,9 @@
-#include "sectioned/decimal_number.h"
+#include "common/decimal_number.h"
 
 #include <cstddef>
 #include <limits>
 
+#include "common/detail_text.h"
 #include "scan/byte_classes.h"
 
 namespace vemox {
@@ -28,6 +29,19 @@ NumberReading ReadDecimalNumber(std::string_view text, std::uint64_t& value) {
     if (tooLarge) return NumberReading::TooLarge;
     value = negative ? 0 - number : number;
     return NumberReading::Read;
+}
+
+std::string ReadTime(std::string_view row, std::string_view column, std::string_view text, std::uint64_t& value) {
+    switch (ReadDecimalNumber(text, value)) {
+        case NumberReading::Read: return {};
+        case NumberReading::NoDigit:
+            return std::string(row) + ": \"" + std::string(column) + "\" is not a number (found " +
+                   QuoteForDetail(text) + ")";
+        case NumberReading::TooLarge:
+            return std::string(row) + ": \"" + std::string(column) + "\" is 2^64 or more (found " +
+                   QuoteForDetail(text) + ")";
+    }
+    return {};
 }
 
 }  // namespace vemox

@@ -4,6 +4,7 @@
 // modulo 2^64), then digits up to the first byte that is not one. "1520.75" reads as 1520, "12ms" as 12.
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace vemox {
@@ -15,5 +16,10 @@ enum class NumberReading {
 };
 
 NumberReading ReadDecimalNumber(std::string_view text, std::uint64_t& value);
+
+// Reads `text`, the value of the column `column` in a row of the kind `row` ("event row", "row"), into
+// `value`. "" when it reads; otherwise why not, as a failure's detail: both converters word an
+// unreadable time the same way.
+std::string ReadTime(std::string_view row, std::string_view column, std::string_view text, std::uint64_t& value);
 
 }  // namespace vemox
