@@ -8,10 +8,18 @@
 namespace vemox {
 
 std::string FormatFailureLine(const std::filesystem::path& source, const std::optional<FailureDetail>& detail) {
-    std::string line = "  " + NativeTerminalText(source);
+    // Appended piece by piece: g++ 12 at -O3 with _FORTIFY_SOURCE=3 (the release build) takes
+    // "text" + std::string for an overlapping copy (-Wrestrict), which -Werror makes fatal.
+    std::string line = "  ";
+    line += NativeTerminalText(source);
     if (!detail) return line;
-    if (detail->line != 0) line += ":" + std::to_string(detail->line);
-    return line + ": " + TerminalText(detail->reason);
+    if (detail->line != 0) {
+        line += ':';
+        line += std::to_string(detail->line);
+    }
+    line += ": ";
+    line += TerminalText(detail->reason);
+    return line;
 }
 
 std::string JsonRecord(const FileRecord& record) {
