@@ -44,6 +44,10 @@ import time
 MIB = 1024 * 1024
 GB = 1e9  # CPU time is given per 10^9 bytes of input
 BASE_MEMORY = 16 * MIB
+# What each observation file created may add: the outcome and the JSON record list every file created,
+# as paths (a few hundred bytes each with the standard library's path), so a source of tens of
+# thousands of recordings holds that list; nothing else grows with the file.
+FILE_MEMORY = 512
 
 # generator: the format and options given to vemox-bench-gen; time_limit: the most that the median
 # pair ratio may be (None: reported only); event_memory: whether the memory limit grows by twice the
@@ -67,6 +71,60 @@ SHAPES = [
     Shape("vexo-events", ".vexo", ["vexo", "--event-share", "5"], 1.5, True, False, True),
     Shape("vexo-events20", ".vexo", ["vexo", "--event-share", "20"], None, True, False, False),
 ]
+# Exports that no analysis suite writes but a broken or hostile one could, for the memory bound: a
+# conversion's peak memory is judged (the time is reported), whatever the line length or the width of
+# a column table. make(path) writes the export and returns what it adds to the memory limit.
+Hostile = collections.namedtuple("Hostile", "name extension make description")
+HOSTILE_TSV_MEMORY = 32 * MIB
+
+
+def make_sparse_tsv(path):
+    """A valid header and one row of 5 GiB, its last value "1" then NUL bytes up to the end: a sparse file
+    of one line without a line break."""
+    with open(path, "wb") as export:
+        export.write(b"RecordingName\tRecordingTimestamp\tAOI[x]Hit\nR\t1\t1")
+        export.truncate(5 << 30)
+    return 0
+
+
+def make_long_line_tsv(path):
+    """Rows around one of 1 GiB: its AOI-hit value and then a 1 GiB field past the header's columns."""
+    with open(path, "wb") as export:
+        export.write(b"RecordingName\tRecordingTimestamp\tAOI[x]Hit\r\nR\t1\t0\r\nR\t2\t1\t")
+        block = b"x" * MIB
+        for _ in range(1024):
+            export.write(block)
+        export.write(b"\r\nR\t3\t0\r\n")
+    return 0
+
+
+def make_wide_vexo(path):
+    """2,000,000 event columns, described in "[EventColumnInfo]" and named by the "[Event]" column line,
+    with no event row. Returns the bytes of that table and that line, which the converter keeps."""
+    recording = ["ProjectName", "RecordingName", "RecordingDate", "RecordingStartTime"]
+    ids = [f"EventColumn{column}" for column in range(2_000_000)]
+
+    def info(tag, names):
+        rows = "".join(f"{name}\t{name} name\ttext\t\t\t\tabout {name}\n" for name in names)
+        return f"[{tag}ColumnInfo]\nID\tUSER_FRIENDLY_NAME\tDATA_TYPE\tUNIT\tSENSOR\tCOORDINATE_SYSTEM\tDESCRIPTION\n{rows}\n"
+
+    table = info("Event", ids)
+    line = "\t".join(ids)
+    with open(path, "w", encoding="ascii", newline="") as export:
+        export.write("[VemoxArgentDataExport]\nVersion\t1.0\n")
+        export.write(info("Recording", recording))
+        export.write("[Recording]\n" + "\t".join(recording) + "\nP\tR\tD\tT\n\n")
+        export.write(table)
+        export.write("[Event]\n" + line + "\n\n")
+    return len(table) + len(line)
+
+
+HOSTILE = [
+    Hostile("tsv-line-5g-sparse", ".tsv", make_sparse_tsv, "one 5 GiB line (sparse)"),
+    Hostile("tsv-line-1g", ".tsv", make_long_line_tsv, "a 1 GiB line among short ones"),
+    Hostile("vexo-columns-2m", ".vexo", make_wide_vexo, "2,000,000 event columns"),
+]
+
 # The names of the first benchmark, which had only these.
 ALIASES = {"tsv-compact": "tsv-uniform", "tsv-spaced": "tsv-uniform-spaced"}
 QUICK_SIZE_MB = 32
@@ -285,6 +343,9 @@ def judge(shape, path, size, rows, pairs, files):
         memory_limit += 2 * events
         memory_text = f"16 MiB + 2 x {events / MIB:.1f} MiB [Event]"
         events_share = events / size
+    if shape.files_cost:
+        memory_limit += FILE_MEMORY * files
+        memory_text += f" + {files} x {FILE_MEMORY} B"
     verdict = Verdict(shape, size, pairs, files, rows["convert"]["peak"], memory_limit, memory_text, events_share)
     # CPU time against the reference's: not judged, but it holds still when other work on the machine
     # stretches every wall time (and then the two cores no longer shorten the conversion).
@@ -296,6 +357,44 @@ def judge(shape, path, size, rows, pairs, files):
           f"peak {verdict.peak / MIB:.1f} MiB (limit {memory_text} = {memory_limit / MIB:.1f} MiB): "
           f"{'ok' if verdict.memory_ok else 'OVER'}{events_text}", flush=True)
     return verdict
+
+
+def measure_hostile(hostile, folder, converter, runs, work):
+    """Peak memory and time of converting one hostile export (made once into `folder`), against its limit."""
+    path = os.path.join(folder, hostile.name + hostile.extension)
+    kept_path = path + ".kept"  # what make() returned, so that a later run need not make it again
+    if not os.path.exists(path) or not os.path.exists(kept_path):
+        print(f"making {path} ...", flush=True)
+        kept = hostile.make(path + ".partial")
+        os.replace(path + ".partial", path)
+        with open(kept_path, "w") as note:
+            note.write(str(kept))
+    with open(kept_path) as note:
+        kept = int(note.read())
+    limit = HOSTILE_TSV_MEMORY if hostile.extension == ".tsv" else BASE_MEMORY + 2 * kept
+    limit_text = "32 MiB" if hostile.extension == ".tsv" else f"16 MiB + 2 x {kept / MIB:.1f} MiB of column table"
+    print(f"measuring {hostile.name}: {path} ({runs} rounds) ...", flush=True)
+    # The first read of a sparse file's holes fills the page cache with zeros: unmeasured, as every export's
+    # first read is.
+    run_measured(["cat", path])
+    measured = []
+    for round_number in range(runs):
+        destination = os.path.join(work, f"out-{round_number}")
+        fresh_folder(destination)
+        measured.append(run_measured(converter(path, destination)))
+        shutil.rmtree(destination)
+    size = os.path.getsize(path)
+    row = {
+        "name": hostile.name, "description": hostile.description, "size": size,
+        "status": sorted({m.status for m in measured}),
+        "seconds": statistics.median(m.seconds for m in measured),
+        "cpu": statistics.median(m.cpu for m in measured),
+        "peak": max(m.peak for m in measured), "limit": limit, "limit_text": limit_text,
+    }
+    row["ok"] = row["peak"] <= limit
+    print(f"  exit status {row['status']}; peak {row['peak'] / MIB:.1f} MiB (limit {limit_text} = {limit / MIB:.1f} MiB): "
+          f"{'ok' if row['ok'] else 'OVER'}; {row['seconds']:.2f} s", flush=True)
+    return row
 
 
 def headline(verdicts):
@@ -404,10 +503,12 @@ def main():
         parser.error("--runs and --size-mb must be positive")
 
     known = {s.name: s for s in SHAPES}
+    known.update({h.name: h for h in HOSTILE})
     if args.shapes:
         wanted = [ALIASES.get(name, name) for name in args.shapes.split(",")]
     else:
-        wanted = [s.name for s in SHAPES if s.quick or not args.quick]
+        # The hostile exports take a full run's time and disk: not in a smoke test.
+        wanted = [s.name for s in SHAPES if s.quick or not args.quick] + ([] if args.quick else [h.name for h in HOSTILE])
     unknown = [name for name in wanted if name not in known]
     if unknown:
         parser.error(f"unknown shapes {','.join(unknown)} (known: {','.join(known)}, {','.join(ALIASES)})")
@@ -453,6 +554,8 @@ def main():
         print(f"  {files} observation files, digest {digest}")
         verdicts.append(judge(shape, path, size, rows, pairs, files))
         table.append((shape.name, size, rows))
+    hostile_rows = [measure_hostile(h, args.data, converter, min(runs, 3), work) for h in HOSTILE
+                    if h.name in wanted and not args.web_only]
 
     page_rows = []
     for shape in SHAPES:
@@ -495,6 +598,17 @@ def main():
               f"{v.memory_text} | "
               f"{word} |")
 
+    if hostile_rows:
+        print()
+        print("Memory on exports that no analysis suite writes (judged on the peak; the time is reported):")
+        print()
+        print("| export | size | exit status | median time | CPU time | peak memory | memory limit | verdict |")
+        print("|---|---:|---:|---:|---:|---:|---|---|")
+        for row in hostile_rows:
+            print(f"| {row['name']}: {row['description']} | {row['size'] / MIB:.0f} MiB | "
+                  f"{', '.join(map(str, row['status']))} | {row['seconds']:.2f} s | {row['cpu']:.2f} s | "
+                  f"{row['peak'] / MIB:.1f} MiB | {row['limit_text']} | {'ok' if row['ok'] else 'OVER'} |")
+
     if wine:
         print()
         print(f"Windows build under Wine ({wine.exe}), for comparison only. Wine's start-up is the median time of "
@@ -522,7 +636,10 @@ def main():
         print(f"(--quick: {size_mb:g} MiB exports, too small for the ratios to tell the converter's speed; the limits "
               "are not judged and the exit status only tells that every step ran)")
         return 0
-    return 0 if all(v.ok for v in verdicts) and all(r["time_ok"] and r["memory_ok"] for r in page_rows) else 1
+    if any(not row["ok"] for row in hostile_rows):
+        print("MEMORY: " + ", ".join(row["name"] for row in hostile_rows if not row["ok"]) + " over its limit")
+    return 0 if all(v.ok for v in verdicts) and all(row["ok"] for row in hostile_rows) and all(
+        r["time_ok"] and r["memory_ok"] for r in page_rows) else 1
 
 
 if __name__ == "__main__":

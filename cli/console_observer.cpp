@@ -25,7 +25,9 @@ void ConsoleObserver::OnUnknownExtension(std::size_t, const std::filesystem::pat
 }
 
 void ConsoleObserver::WriteRecord(const FileRecord& record) {
-    if (m_json != nullptr) *m_json << JsonRecord(record) << '\n' << std::flush;
+    if (m_json == nullptr) return;
+    WriteJsonRecord(*m_json, record);
+    *m_json << '\n' << std::flush;
 }
 
 }  // namespace vemox

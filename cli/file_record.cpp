@@ -1,6 +1,9 @@
 #include "cli/file_record.h"
 
 #include <nlohmann/json.hpp>
+#include <sstream>
+#include <string_view>
+#include <utility>
 
 #include "cli/terminal_text.h"
 #include "platform/text_codec.h"
@@ -22,29 +25,55 @@ std::string FormatFailureLine(const std::filesystem::path& source, const std::op
     return line;
 }
 
-std::string JsonRecord(const FileRecord& record) {
-    nlohmann::ordered_json json;
-    json["source"] = PathToUtf8(record.source);
+namespace {
+
+// Compact JSON, with the bad parts of text that is not valid UTF-8 replaced.
+std::string Dump(const nlohmann::ordered_json& json) {
+    return json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+// The members of an object's text, without its braces.
+std::string_view Members(const std::string& object) { return std::string_view(object).substr(1, object.size() - 2); }
+
+}  // namespace
+
+void WriteJsonRecord(std::ostream& out, const FileRecord& record) {
+    nlohmann::ordered_json head;
+    head["source"] = PathToUtf8(record.source);
     if (record.result == ConversionResult::Cancelled) {
         // A cancelled file has no outcome code of its own.
-        json["code"] = nullptr;
-        json["result"] = ConversionResultName(*record.result);
+        head["code"] = nullptr;
+        head["result"] = ConversionResultName(*record.result);
     } else if (record.result) {
-        json["code"] = ToCode(*record.result);
-        json["result"] = ConversionResultName(*record.result);
+        head["code"] = ToCode(*record.result);
+        head["result"] = ConversionResultName(*record.result);
     } else {
-        json["code"] = nullptr;
-        json["result"] = "UnknownExtension";
+        head["code"] = nullptr;
+        head["result"] = "UnknownExtension";
     }
-    json["outputs"] = nlohmann::ordered_json::array();
-    for (const auto& output : record.outputs) json["outputs"].push_back(PathToUtf8(output));
+    nlohmann::ordered_json tail = nlohmann::ordered_json::object();
     if (record.detail) {
-        if (record.detail->line != 0) json["line"] = record.detail->line;
-        else json["line"] = nullptr;
-        json["detail"] = SanitizeUtf8(record.detail->reason);
+        if (record.detail->line != 0) tail["line"] = record.detail->line;
+        else tail["line"] = nullptr;
+        tail["detail"] = SanitizeUtf8(record.detail->reason);
     }
-    if (record.check) json["check"] = true;
-    return json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    if (record.check) tail["check"] = true;
+
+    // The outputs one by one, never as one array in memory: tens of thousands of files are possible.
+    out << '{' << Members(Dump(head)) << ",\"outputs\":[";
+    for (std::size_t output = 0; output < record.outputs.size(); ++output) {
+        if (output > 0) out << ',';
+        out << Dump(PathToUtf8(record.outputs[output]));
+    }
+    out << ']';
+    if (const std::string members = Dump(tail); members.size() > 2) out << ',' << Members(members);
+    out << '}';
+}
+
+std::string JsonRecord(const FileRecord& record) {
+    std::ostringstream out;
+    WriteJsonRecord(out, record);
+    return std::move(out).str();
 }
 
 }  // namespace vemox

@@ -5,8 +5,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <ostream>
+#include <span>
 #include <string>
-#include <vector>
 
 #include "vemox/outcome.h"
 
@@ -14,8 +15,10 @@ namespace vemox {
 
 struct FileRecord {
     std::filesystem::path source;
-    std::optional<ConversionResult> result;      // empty: the extension matched no converter
-    std::vector<std::filesystem::path> outputs;  // observation files created, in creation order
+    std::optional<ConversionResult> result;  // empty: the extension matched no converter
+    // Observation files created, in creation order: a view of the outcome's list, which a source of many
+    // recordings makes long.
+    std::span<const std::filesystem::path> outputs;
     std::optional<FailureDetail> detail;
     bool check = false;  // a check run: the outputs are those that a conversion would create
 };
@@ -30,6 +33,8 @@ std::string FormatFailureLine(const std::filesystem::path& source, const std::op
 // "detail" when a failed file reported why, then "check": true in a check run. For an unknown extension
 // "code" is null and "result" is "UnknownExtension"; for a cancelled file "code" is null and "result"
 // is "Cancelled". Paths and texts that are not valid Unicode have the bad parts replaced by U+FFFD.
+// WriteJsonRecord writes it to `out`, the outputs one by one; JsonRecord gives it as a string.
+void WriteJsonRecord(std::ostream& out, const FileRecord& record);
 std::string JsonRecord(const FileRecord& record);
 
 }  // namespace vemox

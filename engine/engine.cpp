@@ -1,5 +1,6 @@
 #include "vemox/engine.h"
 
+#include <cstdint>
 #include <exception>
 #include <new>
 #include <string>
@@ -24,7 +25,7 @@ public:
     Creation Create(std::string_view name) override {
         Creation creation = m_destination.Create(name);
         if (creation.status == CreateStatus::Created) {
-            m_created.emplace_back(m_names.size(), name.size());
+            m_lengths.push_back(static_cast<std::uint32_t>(name.size()));  // a name is far shorter than 4 GiB
             m_names.append(name);
             m_observer.OnOutputCreated(m_destination.PathOf(name));
         }
@@ -35,25 +36,32 @@ public:
 
     std::vector<std::filesystem::path> CreatedPaths() const {
         std::vector<std::filesystem::path> paths;
-        paths.reserve(m_created.size());
-        for (const auto& [offset, length] : m_created) paths.push_back(m_destination.PathOf(NameAt(offset, length)));
+        paths.reserve(m_lengths.size());
+        ForEachCreated([&](std::string_view name) { paths.push_back(m_destination.PathOf(name)); });
         return paths;
     }
     void RemoveCreated() {
-        for (const auto& [offset, length] : m_created) m_destination.Remove(NameAt(offset, length));
-        m_created.clear();
+        ForEachCreated([&](std::string_view name) { m_destination.Remove(name); });
+        m_lengths.clear();
+        m_names.clear();
     }
 
 private:
-    std::string_view NameAt(std::size_t offset, std::size_t length) const {
-        return std::string_view(m_names).substr(offset, length);
+    template <class Visit>
+    void ForEachCreated(Visit visit) const {
+        std::size_t offset = 0;
+        for (const std::size_t length : m_lengths) {
+            visit(std::string_view(m_names).substr(offset, length));
+            offset += length;
+        }
     }
 
     Destination& m_destination;
     ConversionObserver& m_observer;
-    // The names created, in order, kept in one buffer: a source may create tens of thousands of files.
+    // The names created, in order, one after the other in one buffer: a source may create tens of
+    // thousands of files.
     std::string m_names;
-    std::vector<std::pair<std::size_t, std::size_t>> m_created;  // offset and length in m_names
+    std::vector<std::uint32_t> m_lengths;
 };
 
 }  // namespace

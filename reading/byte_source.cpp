@@ -48,21 +48,28 @@ LineCount CountLineEndsWith(const char* data, std::size_t size) {
 
 }  // namespace
 
-bool IndexLineEnds(const char* data, std::size_t size, std::size_t most, std::vector<std::uint32_t>& offsets) {
-    offsets.clear();
-    return DispatchScan([&](auto scan) {
+bool IndexLineEnds(const char* data, std::size_t size, const LineFilter* filter, std::vector<std::uint32_t>& lineEnds) {
+    lineEnds.clear();
+    if (size > LineFilter::kOffset) return false;  // offsets that its entries cannot hold
+    // A filter looks for fields: the tab masks are made in the same pass, while the chunk is at hand.
+    std::vector<std::uint64_t> tabs(filter != nullptr ? (size + kScanChunk - 1) / kScanChunk : 0);
+    const bool indexed = DispatchScan([&](auto scan) {
         using Scan = decltype(scan);
         for (std::size_t chunk = 0; chunk < size; chunk += kScanChunk) {
+            if (filter != nullptr) tabs[chunk / kScanChunk] = ByteMaskAt<Scan>(data, size, chunk, '\t');
             for (std::uint64_t ends = ByteMaskAt<Scan>(data, size, chunk, '\n'); ends != 0; ends &= ends - 1) {
-                if (offsets.size() == most) {
-                    offsets.clear();
+                if (lineEnds.size() == kMostIndexedLineEnds) {
+                    lineEnds.clear();
                     return false;
                 }
-                offsets.push_back(static_cast<std::uint32_t>(chunk + static_cast<std::size_t>(std::countr_zero(ends))));
+                lineEnds.push_back(
+                    static_cast<std::uint32_t>(chunk + static_cast<std::size_t>(std::countr_zero(ends))));
             }
         }
         return true;
     });
+    if (indexed && filter != nullptr) filter->Mark(data, size, tabs.data(), lineEnds);
+    return indexed;
 }
 
 LineCount CountLineEnds(const char* data, std::size_t size) {
@@ -77,6 +84,7 @@ bool MemorySource::Take(SourceBlock& block) {
     block.storage.reset();
     block.room = 0;
     block.lines = m_countLines ? CountLineEnds(block.data, size) : LineCount{};
+    block.indexed = m_filter != nullptr && IndexLineEnds(block.data, size, m_filter.get(), block.lineEnds);
     m_offset += size;
     return true;
 }

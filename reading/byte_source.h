@@ -8,7 +8,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include "reading/line_filter.h"
 
 namespace vemox {
 
@@ -29,10 +32,14 @@ struct LineCount {
 // may be blank, which the line reader then looks at line by line).
 LineCount CountLineEnds(const char* data, std::size_t size);
 
-// The offset of every LF among `size` bytes at `data`, in order, into `offsets` (emptied first). False,
-// with `offsets` empty, when there are more than `most`: an index that large would cost more memory than
-// it saves time.
-bool IndexLineEnds(const char* data, std::size_t size, std::size_t most, std::vector<std::uint32_t>& offsets);
+// A block's line index holds at most this many line ends (lines of 4 bytes on average): blocks of
+// shorter lines go without one, since an index that large would cost more memory than it saves time.
+inline constexpr std::size_t kMostIndexedLineEnds = std::size_t{1} << 16;
+
+// The offset of every LF among `size` bytes at `data`, in order, into `lineEnds` (emptied first), and
+// with a filter its marks of the lines to pass over (see LineFilter). False, with `lineEnds` empty, when
+// there are more than kMostIndexedLineEnds.
+bool IndexLineEnds(const char* data, std::size_t size, const LineFilter* filter, std::vector<std::uint32_t>& lineEnds);
 
 struct SourceBlock {
     const char* data = nullptr;
@@ -66,8 +73,10 @@ public:
     // that core's cache: rows that are only counted then need no second pass over their bytes.
     virtual void CountLines() = 0;
     // From now on, each block may come with the offsets of its LFs, found by whoever read it: a source
-    // that reads on a thread of its own so takes the search for line ends off the converting side.
-    virtual void IndexLines() {}
+    // that reads on a thread of its own so takes the search for line ends off the converting side. With
+    // a filter, which the source keeps while it may use it, every block comes so (unless its lines are too many), with
+    // the filter's marks: the rows it passes over save far more than finding them costs, on whichever side.
+    virtual void IndexLines(std::shared_ptr<const LineFilter> /*filter*/) {}
     // Why the data ended before all Size() bytes came ("" when it did not): a read error, or a file
     // that became shorter while it was read.
     virtual std::string ReadError() const = 0;
@@ -85,6 +94,7 @@ public:
     std::uint64_t Size() const override { return m_bytes.size(); }
     bool Take(SourceBlock& block) override;
     void CountLines() override { m_countLines = true; }
+    void IndexLines(std::shared_ptr<const LineFilter> filter) override { m_filter = std::move(filter); }
     std::string ReadError() const override { return {}; }
 
 private:
@@ -92,6 +102,7 @@ private:
     std::size_t m_blockSize;
     std::size_t m_offset = 0;
     bool m_countLines = false;
+    std::shared_ptr<const LineFilter> m_filter;
 };
 
 }  // namespace vemox

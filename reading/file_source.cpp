@@ -52,8 +52,8 @@ void FileSource::Recycle(std::unique_ptr<char[]> storage) {
     if (m_readAhead && storage) m_readAhead->Recycle(std::move(storage));
 }
 
-void FileSource::IndexLines() {
-    if (m_readAhead) m_readAhead->IndexLines();
+void FileSource::IndexLines(std::shared_ptr<const LineFilter> filter) {
+    if (m_readAhead) m_readAhead->IndexLines(std::move(filter));
 }
 
 void FileSource::CountLines() {

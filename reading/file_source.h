@@ -34,7 +34,7 @@ public:
     bool Take(SourceBlock& block) override;
     void Recycle(std::unique_ptr<char[]> storage) override;
     void CountLines() override;
-    void IndexLines() override;
+    void IndexLines(std::shared_ptr<const LineFilter> filter) override;
     std::string ReadError() const override { return m_readError; }
 
 private:

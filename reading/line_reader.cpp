@@ -81,11 +81,22 @@ bool LineReader::Refill() {
 
 std::size_t LineReader::FindLineEnd(std::size_t from) {
     if (m_indexed && from >= m_blockBegin) {
-        while (m_nextLineEnd < m_lineEnds.size() && m_blockBegin + m_lineEnds[m_nextLineEnd] < from) ++m_nextLineEnd;
-        return m_nextLineEnd < m_lineEnds.size() ? m_blockBegin + m_lineEnds[m_nextLineEnd] : kNoLineEnd;
+        while (m_nextLineEnd < m_lineEnds.size() && IndexedLineEnd(m_nextLineEnd) < from) ++m_nextLineEnd;
+        return m_nextLineEnd < m_lineEnds.size() ? IndexedLineEnd(m_nextLineEnd) : kNoLineEnd;
     }
     const void* lf = std::memchr(m_data + from, '\n', m_end - from);
     return lf == nullptr ? kNoLineEnd : static_cast<std::size_t>(static_cast<const char*>(lf) - m_data);
+}
+
+void LineReader::PassOverMarkedLines() {
+    // The entry of the LF that ends the line at hand, then those of the marked lines from there on.
+    if (FindLineEnd(m_begin) == kNoLineEnd) return;
+    std::size_t entry = m_nextLineEnd;
+    while (entry < m_lineEnds.size() && (m_lineEnds[entry] & LineFilter::kPassOver) != 0) ++entry;
+    if (entry == m_nextLineEnd) return;
+    m_lineNumber += entry - m_nextLineEnd;
+    m_begin = IndexedLineEnd(entry - 1) + 1;
+    m_nextLineEnd = entry;
 }
 
 bool LineReader::ReadLinePart(LinePart& part) {
@@ -95,6 +106,7 @@ bool LineReader::ReadLinePart(LinePart& part) {
         m_context.SetLineAtHand(m_lineNumber + 1);
         return false;
     }
+    if (m_indexed && m_begin >= m_blockBegin) PassOverMarkedLines();
     std::size_t scanned = m_begin;
     for (;;) {
         if (scanned < m_end) {

@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/conversion_context.h"
@@ -65,8 +66,9 @@ public:
     std::uint64_t SkipToBlankLine();
 
     // Asks the source to find the line ends of the blocks it reads from now on, where it reads on a
-    // thread of its own: ReadLine then takes them from that index instead of searching.
-    void IndexLines() { m_source.IndexLines(); }
+    // thread of its own: ReadLine then takes them from that index instead of searching. With a filter,
+    // ReadLinePart passes over the lines that it marks (they still count).
+    void IndexLines(std::shared_ptr<const LineFilter> filter = nullptr) { m_source.IndexLines(std::move(filter)); }
 
     // Passes over the bytes before the first one in 0x20..0x7E: a byte-order mark, leading control
     // bytes and empty lines (which still count as lines). False when the data ends first; every read
@@ -102,6 +104,11 @@ private:
     }
     // Where the first LF at or after `from` is in m_data, or kNoLineEnd.
     std::size_t FindLineEnd(std::size_t from);
+    // Passes over the lines from the one at hand on that the block's filter marked.
+    void PassOverMarkedLines();
+    std::size_t IndexedLineEnd(std::size_t entry) const {
+        return m_blockBegin + (m_lineEnds[entry] & LineFilter::kOffset);
+    }
     // The next part of the long line in progress.
     bool ReadLongLinePart(LinePart& part);
     // Reads the parts of the line in progress up to its end; false when the data ended first.
@@ -126,8 +133,8 @@ private:
     std::size_t m_blockBegin = 0;  // where that block's bytes begin in m_data
     std::size_t m_blockLineEnds = 0;
     std::size_t m_blockAfterLastLineEnd = 0;
-    // The latest block's LF offsets (from m_blockBegin), when the source indexed it; the first one not
-    // yet passed.
+    // The latest block's LF offsets (from m_blockBegin, with a filter's marks), when the source indexed
+    // it; the first one not yet passed.
     bool m_indexed = false;
     std::vector<std::uint32_t> m_lineEnds;
     std::size_t m_nextLineEnd = 0;

@@ -44,8 +44,11 @@ bool ReadAhead::ClaimNext(std::uint64_t& index, std::unique_ptr<char[]>& buffer)
 void ReadAhead::ReadClaimed(std::unique_lock<std::mutex>& lock, const NativeFile& file, std::uint64_t index,
                             std::unique_ptr<char[]> buffer, bool onThread) {
     const bool countLines = m_countLines;
-    // Only the thread indexes: on the converting side the search would cost as much as it saves.
-    const bool indexLines = m_indexLines && onThread;
+    // A copy keeps the filter alive while the block is read, whatever happens meanwhile.
+    const std::shared_ptr<const LineFilter> filter = m_filter;
+    // Without a filter only the thread indexes: on the converting side the search would cost as much as
+    // it saves.
+    const bool indexLines = m_indexLines && (onThread || filter != nullptr);
     lock.unlock();
     std::string error;
     const std::int64_t size = file.ReadAt(index * m_blockSize, buffer.get() + kHeadroom, m_blockSize, error);
@@ -54,7 +57,7 @@ void ReadAhead::ReadClaimed(std::unique_lock<std::mutex>& lock, const NativeFile
     std::vector<std::uint32_t> lineEnds;
     const bool indexed =
         indexLines && size > 0 &&
-        IndexLineEnds(buffer.get() + kHeadroom, static_cast<std::size_t>(size), kMostIndexed, lineEnds);
+        IndexLineEnds(buffer.get() + kHeadroom, static_cast<std::size_t>(size), filter.get(), lineEnds);
     lock.lock();
     // A block short of a whole one ends the data there, whatever later reads would find.
     if (size <= 0 && index < m_end) {
@@ -115,9 +118,10 @@ void ReadAhead::CountLines() {
     m_countLines = true;
 }
 
-void ReadAhead::IndexLines() {
+void ReadAhead::IndexLines(std::shared_ptr<const LineFilter> filter) {
     std::lock_guard lock(m_mutex);
     m_indexLines = true;
+    m_filter = std::move(filter);
 }
 
 void ReadAhead::Recycle(std::unique_ptr<char[]> buffer) {

@@ -30,10 +30,6 @@ public:
     // Free bytes in front of the bytes read in each block's buffer.
     static constexpr std::size_t kHeadroom = std::size_t{64} << 10;
 
-    // A block's line index holds at most this many line ends (lines of 16 bytes on average): files of
-    // shorter lines are read without one.
-    static constexpr std::size_t kMostIndexed = std::size_t{1} << 16;
-
     struct Block {
         std::unique_ptr<char[]> buffer;  // kHeadroom free bytes, then the bytes read
         std::int64_t size = 0;           // bytes read; 0 at the end of the file, -1 after a read error
@@ -59,8 +55,9 @@ public:
     // From now on, each block read gets its LineCount, made by the thread that read it while the bytes
     // are in that core's cache. Rows that are only counted then need no second pass over their bytes.
     void CountLines();
-    // From now on, each block read on the thread gets the offsets of its LFs (up to kMostIndexed).
-    void IndexLines();
+    // From now on, each block read on the thread gets the offsets of its LFs (see IndexLineEnds); with a
+    // filter, each block read on either side, with the filter's marks.
+    void IndexLines(std::shared_ptr<const LineFilter> filter);
     // Why a read failed ("" when none did).
     const std::string& ReadError() const { return m_readError; }
 
@@ -101,6 +98,7 @@ private:
     std::vector<std::unique_ptr<char[]>> m_free;  // buffers to read into
     bool m_countLines = false;
     bool m_indexLines = false;
+    std::shared_ptr<const LineFilter> m_filter;
     bool m_stop = false;
     std::thread m_worker;
 };

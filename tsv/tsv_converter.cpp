@@ -1,12 +1,14 @@
 #include "tsv/tsv_converter.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "common/detail_text.h"
 #include "reading/field_cursor.h"
 #include "reading/line_reader.h"
 #include "tsv/tsv_header.h"
+#include "tsv/tsv_row_filter.h"
 #include "tsv/tsv_row_scan.h"
 #include "tsv/tsv_timestamp.h"
 
@@ -35,7 +37,8 @@ ConversionResult CDorviTsvConverter::ConvertRows(LineReader& reader, const TsvHe
     TimestampText timestamp(scan, header.roleColumnNames[static_cast<std::size_t>(TsvColumnRole::Timestamp)]);
 
     LinePart part;
-    reader.IndexLines();
+    // Rows that repeat the row before in every respect that the scan looks at are passed over unread.
+    reader.IndexLines(std::make_shared<TsvRowFilter>(header.columns));
     while (reader.ReadLinePart(part)) {
         if (part.last) {
             scan.ScanRow(part.bytes);
@@ -47,14 +50,22 @@ ConversionResult CDorviTsvConverter::ConvertRows(LineReader& reader, const TsvHe
             if (!part.last) break;
             if (!scan.EndLongRow()) return FailTooLongValue(header, scan.TooLongRole(), reader.LineNumber());
         }
-        if (scan.RecordingChanged()) {
+        // The lines of one row go to the file in one write.
+        const bool opens = scan.RecordingChanged();
+        // Before the first file is open there is nowhere to write a change to.
+        const bool changes = (opens || m_writer.IsOpen()) && scan.ChangeCount() > 0;
+        if (!opens && !changes) continue;
+        m_writer.HoldLines();
+        if (opens) {
             if (!m_writer.OpenFile(destination, project, date, recording)) return FailWrite(reader.LineNumber());
             m_writer.WriteOpening(date, startTime);
         }
-        // Before the first file is open there is nowhere to write a change to.
-        if (m_writer.IsOpen() && scan.ChangeCount() > 0) {
+        if (changes) {
             const std::optional<std::string_view> time = timestamp.Text();
-            if (!time) return m_context.Fail(ConversionResult::MalformedContent, reader.LineNumber(), timestamp.Why());
+            if (!time) {
+                m_writer.Close();
+                return m_context.Fail(ConversionResult::MalformedContent, reader.LineNumber(), timestamp.Why());
+            }
             for (std::size_t change = 0; change < scan.ChangeCount(); ++change) {
                 if (scan.ChangeIsStart(change)) {
                     m_writer.WriteStart(*time, scan.ChangedAoi(change), media, "");
@@ -63,6 +74,7 @@ ConversionResult CDorviTsvConverter::ConvertRows(LineReader& reader, const TsvHe
                 }
             }
         }
+        m_writer.HandHeldLines();
         if (m_writer.HasFailed()) return FailWrite(reader.LineNumber());
     }
     if (!m_writer.Close()) return FailWrite(reader.LineNumber());

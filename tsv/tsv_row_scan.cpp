@@ -5,46 +5,10 @@
 #include <cstring>
 #include <numeric>
 
+#include "common/same_text.h"
 #include "reading/field_cursor.h"
 
 namespace vemox {
-namespace {
-
-std::uint64_t Load(const char* bytes, std::size_t size) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, bytes, size);
-    return word;
-}
-
-// Equal texts. Role values are short and compared on every row, where a library call per field would
-// cost more than the comparison: up to 32 bytes are compared as two or four words, overlapping if need
-// be.
-bool SameText(std::string_view a, std::string_view b) {
-    const std::size_t size = a.size();
-    if (size != b.size()) return false;
-    if (size > 32) return std::memcmp(a.data(), b.data(), size) == 0;
-    if (size > 16) {
-        const char* const x = a.data();
-        const char* const y = b.data();
-        return ((Load(x, 8) ^ Load(y, 8)) | (Load(x + 8, 8) ^ Load(y + 8, 8)) |
-                (Load(x + size - 16, 8) ^ Load(y + size - 16, 8)) | (Load(x + size - 8, 8) ^ Load(y + size - 8, 8))) ==
-               0;
-    }
-    if (size >= 8) {
-        return (Load(a.data(), 8) ^ Load(b.data(), 8)) == 0 &&
-               (Load(a.data() + size - 8, 8) ^ Load(b.data() + size - 8, 8)) == 0;
-    }
-    if (size >= 4) {
-        return (Load(a.data(), 4) ^ Load(b.data(), 4)) == 0 &&
-               (Load(a.data() + size - 4, 4) ^ Load(b.data() + size - 4, 4)) == 0;
-    }
-    for (std::size_t i = 0; i < size; ++i) {
-        if (a[i] != b[i]) return false;
-    }
-    return true;
-}
-
-}  // namespace
 
 TsvRowScan::TsvRowScan(const TsvColumnMap& columns) {
     const std::vector<TsvColumnMap::AoiColumn>& aois = columns.AoiColumns();

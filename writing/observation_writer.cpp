@@ -18,6 +18,7 @@ void CDorviObservationWriter::NoteFailure(std::string reason) {
 bool CDorviObservationWriter::OpenFile(Destination& destination, std::string_view project, std::string_view date,
                                        std::string_view recording) {
     if (IsOpen()) {
+        HandPending();  // the lines held stay held for the new file
         if (!m_file->Close()) NoteFailure("closing the previous observation file failed: " + m_file->LastError());
         m_file.reset();
     }
@@ -51,8 +52,17 @@ bool CDorviObservationWriter::OpenFile(Destination& destination, std::string_vie
 }
 
 void CDorviObservationWriter::HandLine() {
-    Hand(m_line.Bytes());
+    if (!m_holding) HandPending();
+}
+
+void CDorviObservationWriter::HandPending() {
+    if (!m_line.Empty() && IsOpen()) Hand(m_line.Bytes());
     m_line.Clear();
+}
+
+void CDorviObservationWriter::HandHeldLines() {
+    m_holding = false;
+    HandPending();
 }
 
 void CDorviObservationWriter::Hand(std::string_view bytes) {
@@ -60,7 +70,9 @@ void CDorviObservationWriter::Hand(std::string_view bytes) {
 }
 
 void CDorviObservationWriter::WriteLines(const ObservationLines& lines) {
-    if (IsOpen() && !lines.Empty()) Hand(lines.Bytes());
+    if (!IsOpen()) return;
+    HandHeldLines();
+    if (!lines.Empty()) Hand(lines.Bytes());
 }
 
 void CDorviObservationWriter::WriteHeader(std::string_view first, std::string_view second) {
@@ -92,6 +104,7 @@ void CDorviObservationWriter::WriteOpening(std::string_view date, std::string_vi
 }
 
 bool CDorviObservationWriter::Close() {
+    HandHeldLines();
     if (IsOpen()) {
         if (!m_file->Close()) NoteFailure("closing the observation file failed: " + m_file->LastError());
         m_file.reset();

@@ -2,8 +2,9 @@
 // Creates observation files in a destination and fills them. Every line ends in CR LF and is handed to
 // the destination (for a folder: to the system) as soon as it is complete, so a file holds every
 // finished line whatever happens later; lines formatted apart (ObservationLines) go in one write, all
-// of them in the file when it returns. A failed write or close is remembered, so that the converter
-// can report it instead of claiming success.
+// of them in the file when it returns. A converter may hold the lines of one source row, which come
+// out together anyway, to hand them over in one write too (HoldLines). A failed write or close is
+// remembered, so that the converter can report it instead of claiming success.
 
 #include <map>
 #include <memory>
@@ -46,6 +47,12 @@ public:
     // Writes lines formatted apart, in one write: every one is in the file when the call returns.
     void WriteLines(const ObservationLines& lines);
 
+    // Holds the lines written from now on until HandHeldLines, which hands them over in one write (as
+    // do WriteLines, OpenFile and Close before anything else): a file with a few lines then costs one
+    // write instead of one per line.
+    void HoldLines() { m_holding = true; }
+    void HandHeldLines();
+
     bool IsOpen() const { return m_file != nullptr; }
     // Closes the open file. Returns false when any write or close of this writer has failed, this
     // file's or an earlier one's.
@@ -57,6 +64,7 @@ public:
 
 private:
     void HandLine();
+    void HandPending();  // the lines formatted and not handed yet, held or not
     void Hand(std::string_view bytes);
     void NoteFailure(std::string reason);
 
@@ -64,7 +72,8 @@ private:
     std::map<std::string, int, std::less<>> m_lastCounter;  // per composed name, the counter last used
     std::string m_name;                                     // the composed name of the file being opened, reused
     std::string m_fileName;                                 // with its counter and extension
-    ObservationLines m_line;                                // the line being written, reused
+    ObservationLines m_line;                                // the line being written, reused; or the lines held
+    bool m_holding = false;
     bool m_failed = false;
     std::string m_failureReason;
 };

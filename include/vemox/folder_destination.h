@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 #include "vemox/destination.h"
 
@@ -25,14 +25,20 @@ public:
     bool Remove(std::string_view name) override;
 
 private:
+    // A file this destination created, under the hash of its name: a source of many recordings makes
+    // tens of thousands, so the names themselves are not kept. Two names with the same hash cost
+    // nothing but a try: a file is removed only when it is the one created.
     struct Created {
+        std::uint64_t nameHash;
         std::uint64_t volume;
         std::uint64_t file;
         bool known;
+        bool removed;
     };
 
     std::filesystem::path m_folder;
-    std::unordered_map<std::string, Created> m_created;  // by name: which file this destination created
+    std::vector<Created> m_created;  // sorted by hash up to m_sorted, in creation order after it
+    std::size_t m_sorted = 0;
 };
 
 }  // namespace vemox

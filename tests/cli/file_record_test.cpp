@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "tests/support/test_files.h"
 
 namespace vemox::test {
@@ -17,18 +19,16 @@ TEST(FormatFailureLine, NamesTheFileAndTheLineWhenThereIsOne) {
 }
 
 TEST(JsonRecord, ConvertedFileListsItsOutputsInOrder) {
-    const FileRecord record{PathFromUtf8("in/a.tsv"),
-                            ConversionResult::Converted,
-                            {PathFromUtf8("out/Zelvan-P 2024 R2.txt"), PathFromUtf8("out/Zelvan-P 2024 R1.txt")},
-                            std::nullopt};
+    const std::vector<std::filesystem::path> outputs{PathFromUtf8("out/Zelvan-P 2024 R2.txt"),
+                                                     PathFromUtf8("out/Zelvan-P 2024 R1.txt")};
+    const FileRecord record{PathFromUtf8("in/a.tsv"), ConversionResult::Converted, outputs, std::nullopt};
     EXPECT_EQ(JsonRecord(record), R"({"source":"in/a.tsv","code":0,"result":"Converted",)"
                                   R"("outputs":["out/Zelvan-P 2024 R2.txt","out/Zelvan-P 2024 R1.txt"]})");
 }
 
 TEST(JsonRecord, FailedFileKeepsItsOutputsAndSaysWhereAndWhy) {
-    const FileRecord withLine{PathFromUtf8("b.vexo"),
-                              ConversionResult::MalformedContent,
-                              {PathFromUtf8("Zelvan-x.txt")},
+    const std::vector<std::filesystem::path> outputs{PathFromUtf8("Zelvan-x.txt")};
+    const FileRecord withLine{PathFromUtf8("b.vexo"), ConversionResult::MalformedContent, outputs,
                               FailureDetail{41, "row has \"7\" fields\t!"}};
     EXPECT_EQ(JsonRecord(withLine),
               R"({"source":"b.vexo","code":8,"result":"MalformedContent","outputs":["Zelvan-x.txt"],)"

@@ -1,6 +1,8 @@
 #include "tests/support/conversions.h"
 
 #include "batch/file_converter.h"
+#include "engine/convert_source.h"
+#include "reading/byte_source.h"
 #include "tests/support/test_files.h"
 
 #ifndef _WIN32
@@ -51,6 +53,15 @@ Outcome ConvertInMemory(const ExportFormat& format, std::string_view bytes) {
     MemoryDestination destination;
     RecordingObserver observer;
     return ConvertInMemory(format, bytes, destination, observer);
+}
+
+Outcome ConvertInBlocks(const ExportFormat& format, std::string_view bytes, std::size_t blockSize) {
+    MemorySource source(bytes, blockSize);
+    MemoryDestination destination;
+    RecordingObserver observer;
+    Outcome outcome = Collect(ConvertSource(format, source, destination, observer), observer, 0);
+    outcome.files = destination.Files();
+    return outcome;
 }
 
 Outcome ConvertOnDisk(const std::filesystem::path& source, const std::filesystem::path& destination,

@@ -26,6 +26,12 @@ struct FailureCase {
 
 void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
+std::string Repeated(const std::string& text, int times) {
+    std::string repeated;
+    for (int i = 0; i < times; ++i) repeated += text;
+    return repeated;
+}
+
 class TsvFailureDetailTest : public ::testing::TestWithParam<FailureCase> {};
 
 TEST_P(TsvFailureDetailTest, ReportsWhereAndWhyBeforeTheCode) {
@@ -60,7 +66,13 @@ INSTANTIATE_TEST_SUITE_P(
                     "3 columns named \"RecordingName\" or \"RecordingTimestamp\" come before the first AOI-hit column "
                     "(column 4); expected 2"},
         FailureCase{"NulInRecordingName", "RecordingName\tRecordingTimestamp\tAOI[F]Hit\nA\t1\t0\nB\0\t2\t0\n"s,
-                    ConversionResult::CannotCreateTarget, 3, "the observation file name holds a NUL byte"}),
+                    ConversionResult::CannotCreateTarget, 3, "the observation file name holds a NUL byte"},
+        // Rows that repeat the row before are passed over unread, and still count.
+        FailureCase{"UnreadableTimeAfterRepeatedRows",
+                    "Recording name\tRecording timestamp [\xCE\xBCs]\tAOI hit [F]\r\n" + Repeated("A\t1\t0\r\n", 50) +
+                        "A\tx\t1\r\n",
+                    ConversionResult::MalformedContent, 52,
+                    "row: \"Recording timestamp [\xCE\xBCs]\" is not a number (found \"x\")"}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 TEST(TsvFailureTest, GarbageEndsInACode) {

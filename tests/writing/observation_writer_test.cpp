@@ -590,6 +590,63 @@ TEST(ObservationWriterTest, LinesFormattedApartAreTheBytesOfLineByLine) {
     EXPECT_EQ(destination.Files().at("Zelvan-d apart.txt"), destination.Files().at("Zelvan-d line by line.txt"));
 }
 
+// Counts the writes that reach the files of a destination in memory.
+class WriteCountingDestination final : public Destination {
+public:
+    Creation Create(std::string_view name) override {
+        Creation creation = memory.Create(name);
+        if (creation.file) creation.file = std::make_unique<CountingFile>(std::move(creation.file), writes);
+        return creation;
+    }
+    std::filesystem::path PathOf(std::string_view name) const override { return memory.PathOf(name); }
+    bool Remove(std::string_view name) override { return memory.Remove(name); }
+
+    MemoryDestination memory;
+    std::size_t writes = 0;
+
+private:
+    class CountingFile final : public OutputFile {
+    public:
+        CountingFile(std::unique_ptr<OutputFile> file, std::size_t& writes)
+            : m_file(std::move(file)), m_writes(writes) {}
+        bool Write(std::string_view bytes) override {
+            ++m_writes;
+            return m_file->Write(bytes);
+        }
+        bool Close() override { return m_file->Close(); }
+        std::string LastError() const override { return m_file->LastError(); }
+
+    private:
+        std::unique_ptr<OutputFile> m_file;
+        std::size_t& m_writes;
+    };
+};
+
+// The lines of one source row, held, go in one write; none is lost: opening the next file hands the
+// held lines to the file before, and closing hands what is held.
+TEST(ObservationWriterTest, HeldLinesGoInOneWriteAndStayInTheirFile) {
+    WriteCountingDestination destination;
+    Writer writer;
+    writer.HoldLines();
+    ASSERT_TRUE(writer.OpenFile(destination, "", "d", "a"));
+    writer.WriteOpening("d", "t");
+    writer.WriteStart("1", "x", "", "");
+    EXPECT_EQ(destination.memory.Files().at("Zelvan-d a.txt"), "");
+    writer.HandHeldLines();
+    EXPECT_EQ(destination.writes, 1u);
+    EXPECT_EQ(destination.memory.Files().at("Zelvan-d a.txt"), "d\tt\r\n0\t\t\t\t\t\r\n1\tx\tStart\t\t\t\r\n");
+
+    writer.HoldLines();
+    writer.WriteStop("2", "x", "", "");
+    ASSERT_TRUE(writer.OpenFile(destination, "", "d", "b"));
+    writer.WriteOpening("d", "u");
+    EXPECT_TRUE(writer.Close());
+    EXPECT_EQ(destination.writes, 3u);
+    EXPECT_EQ(destination.memory.Files().at("Zelvan-d a.txt"),
+              "d\tt\r\n0\t\t\t\t\t\r\n1\tx\tStart\t\t\t\r\n2\tx\tStop\t\t\t\r\n");
+    EXPECT_EQ(destination.memory.Files().at("Zelvan-d b.txt"), "d\tu\r\n0\t\t\t\t\t\r\n");
+}
+
 // A destination that fills up: the write fails, the writer says why, and what was written stays.
 TEST(ObservationWriterTest, AFullMemoryDestinationFailsTheWrite) {
     MemoryDestination destination;

@@ -1,0 +1,128 @@
+#include "tsv/tsv_row_filter.h"
+
+#include <algorithm>
+#include <bit>
+#include <string_view>
+#include <utility>
+
+#include "common/same_text.h"
+#include "scan/byte_scan.h"
+
+namespace vemox {
+
+TsvRowFilter::TsvRowFilter(const TsvColumnMap& columns) {
+    // The columns whose bytes are compared: the AOI-hit columns and the recording name.
+    std::vector<std::size_t> compared;
+    for (const TsvColumnMap::AoiColumn& aoi : columns.AoiColumns())
+        compared.push_back(static_cast<std::size_t>(aoi.index));
+    std::size_t recordingColumns = 0;
+    for (const TsvColumnMap::RoleColumn& role : columns.RoleColumns()) {
+        const auto column = static_cast<std::size_t>(role.index);
+        if (role.role == TsvColumnRole::Recording) {
+            compared.push_back(column);
+            ++recordingColumns;
+        }
+        m_lastRoleColumn = std::max(m_lastRoleColumn, column);
+    }
+    // With two recording-name columns a row's recording changes when they differ from each other, on
+    // that row alone: nothing is passed over then.
+    m_passesRows = recordingColumns <= 1;
+    std::sort(compared.begin(), compared.end());
+    compared.erase(std::unique(compared.begin(), compared.end()), compared.end());
+
+    // Adjacent columns make one span: AOI-hit columns stand side by side in exports.
+    for (const std::size_t column : compared) {
+        if (!m_spans.empty() && m_spans.back().last + 1 == column) {
+            m_spans.back().last = column;
+        } else {
+            m_spans.push_back({column, column});
+        }
+    }
+    for (std::size_t span = 0; span < m_spans.size(); ++span) {
+        if (m_spans[span].first > 0) m_finds.push_back({m_spans[span].first, span, Find::Begins});
+        m_finds.push_back({m_spans[span].last + 1, span, Find::Ends});
+    }
+    if (m_lastRoleColumn > 0) m_finds.push_back({m_lastRoleColumn, 0, Find::Holds});
+    std::stable_sort(m_finds.begin(), m_finds.end(), [](const Find& a, const Find& b) { return a.tab < b.tab; });
+}
+
+void TsvRowFilter::Mark(const char* data, std::size_t /*size*/, const std::uint64_t* tabs,
+                        std::vector<std::uint32_t>& lineEnds) const {
+    if (!m_passesRows) return;
+    DispatchScan([&](auto scan) { MarkWith<decltype(scan)>(data, tabs, lineEnds); });
+}
+
+template <class Scan>
+void TsvRowFilter::MarkWith(const char* data, const std::uint64_t* tabs, std::vector<std::uint32_t>& lineEnds) const {
+    std::vector<Piece> pieces(2 * m_spans.size());
+    Piece* before = pieces.data();
+    Piece* now = before + m_spans.size();
+    bool mayPass = false;  // the row before may be passed over, if this one holds every role column
+    // The first line began in the block before: the rows looked at start after its end.
+    for (std::size_t line = 1; line < lineEnds.size(); ++line) {
+        const std::size_t begin = (lineEnds[line - 1] & kOffset) + 1;
+        std::size_t end = lineEnds[line];
+        if (end > begin && data[end - 1] == '\r') --end;
+        const bool holdsRoles = Locate<Scan>(tabs, begin, end, now);
+        if (mayPass && holdsRoles) lineEnds[line - 1] |= kPassOver;
+        mayPass = line > 1 && SamePieces(data, before, now);
+        std::swap(before, now);
+    }
+}
+
+bool TsvRowFilter::SamePieces(const char* data, const Piece* a, const Piece* b) const {
+    for (std::size_t span = 0; span < m_spans.size(); ++span) {
+        if (a[span].kind != b[span].kind) return false;
+        if (a[span].kind != Piece::Absent &&
+            !SameText(std::string_view(data + a[span].begin, a[span].end - a[span].begin),
+                      std::string_view(data + b[span].begin, b[span].end - b[span].begin)))
+            return false;
+    }
+    return true;
+}
+
+template <class Scan>
+bool TsvRowFilter::Locate(const std::uint64_t* tabs, std::size_t begin, std::size_t end, Piece* pieces) const {
+    // An empty row holds no field at all, not even an empty first one.
+    for (std::size_t span = 0; span < m_spans.size(); ++span)
+        pieces[span] = {begin, end, begin < end ? Piece::EndsAtRowEnd : Piece::Absent};
+    bool holdsRoles = begin < end;
+    // The row's tabs, word by word: `mask` holds those of word `word` not yet passed, `passed` counts
+    // the row's tabs in the words before. Bits past the row's end belong to the rows after it.
+    std::size_t word = begin / kScanChunk;
+    std::uint64_t mask = tabs[word] & (~std::uint64_t{0} << (begin % kScanChunk));
+    std::size_t passed = 0;
+    for (const Find& find : m_finds) {
+        std::size_t at = end;
+        for (;;) {
+            const std::size_t inWord = Scan::Popcount(mask);
+            if (find.tab <= passed + inWord) {
+                at = word * kScanChunk +
+                     static_cast<std::size_t>(std::countr_zero(Scan::DropLowest(mask, find.tab - passed - 1)));
+                break;
+            }
+            if ((word + 1) * kScanChunk >= end) break;
+            passed += inWord;
+            mask = tabs[++word];
+        }
+        // A field exists when it starts before the row's end: the tab before it is no later than the
+        // row's last byte but one.
+        const bool starts = at + 1 < end;
+        switch (find.kind) {
+            case Find::Begins:
+                if (!starts) pieces[find.span].kind = Piece::Absent;
+                pieces[find.span].begin = at + 1;
+                break;
+            case Find::Ends:
+                if (at < end) {
+                    pieces[find.span].end = at;
+                    pieces[find.span].kind = Piece::EndsAtTab;
+                }
+                break;
+            case Find::Holds: holdsRoles = starts; break;
+        }
+    }
+    return holdsRoles;
+}
+
+}  // namespace vemox

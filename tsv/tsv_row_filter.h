@@ -1,0 +1,72 @@
+#pragma once
+// Finds the rows that would change nothing: rows whose recording name and AOI-hit cells are, byte for
+// byte, those of the row before (the same fields present, the same bytes in them). On such a row the row
+// scan finds no new recording and no change of any AOI, so it need not read it; hits come in runs of
+// many samples, so most rows are such rows. Finding them costs a few tab masks per row, on whichever
+// core read the block, while its bytes are in that core's cache.
+//
+// The other values such a row holds (its timestamp, its media) are used only when something changes,
+// which happens on a row that is read, and a value is the one of the latest row that held it: so the
+// row read next must hold its own. A row is therefore passed over only when the row after it holds
+// every role column.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "reading/line_filter.h"
+#include "tsv/tsv_column_map.h"
+
+namespace vemox {
+
+class TsvRowFilter final : public LineFilter {
+public:
+    explicit TsvRowFilter(const TsvColumnMap& columns);
+
+    void Mark(const char* data, std::size_t size, const std::uint64_t* tabs,
+              std::vector<std::uint32_t>& lineEnds) const override;
+
+private:
+    // Columns first to last, compared as one piece of the row: from the start of the first one to the
+    // end of the last one (tabs between them included).
+    struct Span {
+        std::size_t first;
+        std::size_t last;
+    };
+    // Where a span lies in a row: bytes [begin, end) of the block, and how the row holds it.
+    struct Piece {
+        enum Kind : std::uint8_t {
+            EndsAtTab,     // its last field ends at a tab
+            EndsAtRowEnd,  // the row ends within it or right after it
+            Absent,        // the row ends before it
+        };
+        std::size_t begin;
+        std::size_t end;
+        Kind kind;
+    };
+    // A tab to find in each row, in the order of the row: the nth tab starts field n (n >= 1).
+    struct Find {
+        enum Kind : std::uint8_t {
+            Begins,  // of the span's first field
+            Ends,    // of its last field (the field after it starts there)
+            Holds,   // of the last role column: a row without that field lacks a role value
+        };
+        std::size_t tab;
+        std::size_t span;
+        Kind kind;
+    };
+
+    template <class Scan>
+    void MarkWith(const char* data, const std::uint64_t* tabs, std::vector<std::uint32_t>& lineEnds) const;
+    // Finds the spans of the row [begin, end) into `pieces`; true when the row holds every role column.
+    template <class Scan>
+    bool Locate(const std::uint64_t* tabs, std::size_t begin, std::size_t end, Piece* pieces) const;
+    bool SamePieces(const char* data, const Piece* a, const Piece* b) const;
+
+    std::vector<Span> m_spans;
+    std::vector<Find> m_finds;
+    std::size_t m_lastRoleColumn = 0;
+    bool m_passesRows = true;
+};
+
+}  // namespace vemox
