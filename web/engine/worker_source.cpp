@@ -37,7 +37,7 @@ bool WorkerSource::Take(SourceBlock& block) {
     block.room = kRoom;
     block.storage = std::move(storage);
     block.lines = m_countLines ? CountLineEnds(block.data, block.size) : LineCount{};
-    block.indexed = m_indexLines && IndexLineEnds(block.data, block.size, kMostIndexed, block.lineEnds);
+    block.indexed = m_indexLines && IndexLineEnds(block.data, block.size, m_filter.get(), block.lineEnds);
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "reading/byte_source.h"
@@ -21,8 +22,6 @@ public:
     static constexpr std::size_t kBlockSize = kSourceBlockSize;
     // Free bytes in front of each block: an unfinished line up to this long moves into it.
     static constexpr std::size_t kRoom = std::size_t{64} << 10;
-    // A block's line index holds at most this many line ends (lines of 4 bytes on average).
-    static constexpr std::size_t kMostIndexed = kBlockSize / 4;
 
     // File `file` of the batch. A cancel that the page asked for while the source waited for bytes goes
     // to `cancel`.
@@ -32,7 +31,12 @@ public:
     bool Take(SourceBlock& block) override;
     void Recycle(std::unique_ptr<char[]> storage) override;
     void CountLines() override { m_countLines = true; }
-    void IndexLines() override { m_indexLines = true; }
+    // Indexed with or without a filter: one pass of the simd128 kernel costs less than the line reader's
+    // search line by line with the C library's memchr, which goes a word at a time in WebAssembly.
+    void IndexLines(std::shared_ptr<const LineFilter> filter) override {
+        m_indexLines = true;
+        m_filter = std::move(filter);
+    }
     std::string ReadError() const override { return m_readError; }
 
 private:
@@ -43,6 +47,7 @@ private:
     bool m_ended = false;
     bool m_countLines = false;
     bool m_indexLines = false;
+    std::shared_ptr<const LineFilter> m_filter;
     std::string m_readError;
     std::vector<std::unique_ptr<char[]>> m_free;
 };
