@@ -19,6 +19,13 @@ gives the worst ratio per format.
 With --wine (or --windows EXE) each round also times the Windows build of vemox-convert under Wine on
 the same file, and Wine's own start-up (`wine EXE --version`) apart, for comparison only.
 
+Unless --no-python is given, each round also converts the file from Python (bench/python/convert.py,
+the package vemox_convert of the linux build, under Debian's python3) right beside the conversion by
+vemox-convert; that pair's ratio is judged against its own limit. For the default .tsv shape the
+benchmark then times to_dataframe() (bench/python/to_dataframe_events.py) against the pandas.read_csv
+script that a researcher would otherwise write for the same table (bench/python/read_csv_events.py),
+back to back, and judges the time and peak-memory ratios of those pairs.
+
 With --web PAGE (or --web-only PAGE) the converter page converts the exports of WEB_SHAPES in headless
 Chromium (web/bench/page_bench.mjs), round after round paired with a plain read of the same file in
 blocks by the page's reading worker, and is judged on the median pair ratio, on the browser's peak
@@ -136,6 +143,17 @@ WEB_MEMORY_LIMIT = 256 * MIB
 WEB_WASM_LIMIT = 64 * MIB
 QUICK_RUNS = 3
 
+# The Python rows: the package under Debian's interpreter (whose pandas the scripts use). Converting from
+# Python may take at most PYTHON_CONVERT_LIMIT times what vemox-convert takes; to_dataframe() must be at
+# least DATAFRAME_SPEEDUP times faster than the pandas.read_csv script, in at most DATAFRAME_MEMORY_SHARE
+# of its peak memory, on the shapes in DATAFRAME_SHAPES.
+DEBIAN_PYTHON = "/usr/bin/python3"
+PYTHON_CONVERT_LIMIT = 1.1
+DATAFRAME_SPEEDUP = 30
+DATAFRAME_MEMORY_SHARE = 0.1
+DATAFRAME_SHAPES = ("tsv-media",)
+PANDAS_RUNS = 3
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 DEFAULT_WINDOWS = os.path.join("build", "windows", "cli", "vemox-convert.exe")
 
@@ -144,10 +162,11 @@ MEASURE = None  # vemox-bench-measure, set in main()
 Measured = collections.namedtuple("Measured", "seconds cpu peak status")
 
 
-def run_measured(command, env=None):
-    """Runs one command through vemox-bench-measure; returns its wall and CPU seconds, peak RSS and status."""
+def run_measured(command, env=None, output=None):
+    """Runs one command through vemox-bench-measure; returns its wall and CPU seconds, peak RSS and status.
+    Its standard output goes to `output` (a file), or nowhere."""
     with tempfile.TemporaryFile() as errors:
-        status = subprocess.call([MEASURE] + command, stdout=subprocess.DEVNULL, stderr=errors, env=env)
+        status = subprocess.call([MEASURE] + command, stdout=output or subprocess.DEVNULL, stderr=errors, env=env)
         errors.seek(0)
         lines = errors.read().decode(errors="replace").splitlines()
     if not lines or not lines[-1].startswith("measured "):
@@ -218,14 +237,56 @@ class Wine:
         subprocess.run(self.version(), env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
+class Python:
+    """The package vemox_convert as the linux build lays it out (<build>/python), run by Debian's python3."""
+
+    def __init__(self, build):
+        self.folder = os.path.abspath(os.path.join(build, "python"))
+        # Its bytecode is written beside it once and kept, as for an installed package (the wheel takes
+        # none of it).
+        self.env = dict(os.environ, PYTHONPATH=self.folder)
+        self.env.pop("PYTHONDONTWRITEBYTECODE", None)
+
+    def available(self):
+        package = os.path.join(self.folder, "vemox_convert")
+        return os.path.exists(DEBIAN_PYTHON) and os.path.isdir(package) and \
+            any(name.startswith("_core.") for name in os.listdir(package))
+
+    @staticmethod
+    def script(name, *arguments):
+        return [DEBIAN_PYTHON, os.path.join(ROOT, "bench", "python", name)] + list(arguments)
+
+    def convert(self, source, destination):
+        return self.script("convert.py", source, destination), self.env
+
+
+def compare_dataframe(python, path, runs):
+    """to_dataframe() against the pandas.read_csv script on the same warm file, back to back, in turns one
+    or the other first. Returns the measurements of each and, per round, the script's time over
+    to_dataframe()'s and to_dataframe()'s peak memory over the script's."""
+    run_measured(["cat", path])
+    commands = {"to_dataframe": python.script("to_dataframe_events.py", path),
+                "read_csv": python.script("read_csv_events.py", path)}
+    results = {name: [] for name in commands}
+    for round_number in range(runs):
+        for name in list(commands) if round_number % 2 == 0 else reversed(list(commands)):
+            measured = run_measured(commands[name], python.env)
+            if measured.status != 0:
+                sys.exit(f"run_bench: {' '.join(commands[name])} failed with exit status {measured.status}")
+            results[name].append(measured)
+    speedups = [r.seconds / t.seconds for t, r in zip(results["to_dataframe"], results["read_csv"])]
+    memory = [t.peak / r.peak for t, r in zip(results["to_dataframe"], results["read_csv"])]
+    return results, speedups, memory
+
+
 def fresh_folder(path):
     shutil.rmtree(path, ignore_errors=True)
     os.makedirs(path)
 
 
-def convert_into(command, destination, digests, env=None):
+def convert_into(command, destination, digests, env=None, output=None):
     fresh_folder(destination)
-    measured = run_measured(command, env)
+    measured = run_measured(command, env, output)
     if measured.status != 0:
         sys.exit(f"run_bench: {' '.join(command)} failed with exit status {measured.status}")
     digests.add(folder_digest(destination))
@@ -242,18 +303,21 @@ def touch_into(touch, count, destination):
     return measured
 
 
-def measure_file(shape, path, converter, touch, wine, runs, work):
+def measure_file(shape, path, converter, touch, wine, python, runs, work):
     size = os.path.getsize(path)
     run_measured(["cat", path])  # warm the page cache
-    outputs = {"convert": set(), "wine convert": set()}
+    outputs = {"convert": set(), "wine convert": set(), "python convert": set()}
     # One conversion unmeasured: it warms what the conversions share and tells how many files they write.
     convert_into(converter(path, os.path.join(work, "out-warm")), os.path.join(work, "out-warm"), outputs["convert"])
     files = next(iter(outputs["convert"]))[1]
 
     names = ["cat", "wc -l"] + (["touch"] if shape.files_cost else []) + ["convert"]
+    names += ["python convert"] if python else []
     names += ["wine start-up", "wine convert"] if wine else []
     results = {name: [] for name in names}
     pairs = []
+    python_pairs = []  # per round: (the convert() call's time, the whole script's) over vemox-convert's time
+    calls = []  # the convert() call's own wall and CPU time, as the script measured them
     for round_number in range(runs):
         results["cat"].append(run_measured(["cat", path]))
         destination = os.path.join(work, f"out-{round_number}")
@@ -266,12 +330,23 @@ def measure_file(shape, path, converter, touch, wine, runs, work):
         def conversion():
             results["convert"].append(convert_into(converter(path, destination), destination, outputs["convert"]))
 
-        # The pair back to back, in turns one or the other first, so that neither always finds the state
-        # the other leaves.
-        for step in (reference, conversion) if round_number % 2 == 0 else (conversion, reference):
+        def from_python():
+            command, env = python.convert(path, destination)
+            with tempfile.TemporaryFile() as said:
+                results["python convert"].append(
+                    convert_into(command, destination, outputs["python convert"], env, said))
+                said.seek(0)
+                calls.append(tuple(float(figure) for figure in said.read().split()[-2:]))
+        # The pairs back to back, in turns one or the other first, so that neither always finds the state
+        # the other leaves: the conversion sits between its reference and the conversion from Python.
+        steps = [reference, conversion] + ([from_python] if python else [])
+        for step in steps if round_number % 2 == 0 else reversed(steps):
             step()
         base = results["wc -l"][-1].seconds + (results["touch"][-1].seconds if shape.files_cost else 0)
         pairs.append(results["convert"][-1].seconds / base)
+        if python:
+            cli = results["convert"][-1].seconds
+            python_pairs.append((calls[-1][0] / cli, results["python convert"][-1].seconds / cli))
         if wine:
             wine.warm_up()
             measured = run_measured(wine.version(), wine.env)
@@ -286,9 +361,13 @@ def measure_file(shape, path, converter, touch, wine, runs, work):
     if wine and outputs["wine convert"] != outputs["convert"]:
         sys.exit(f"run_bench: the Windows build wrote other outputs than the Linux build for {path}: "
                  f"{outputs['wine convert']} against {outputs['convert']}")
+    if python and outputs["python convert"] != outputs["convert"]:
+        sys.exit(f"run_bench: the conversion from Python wrote other outputs than vemox-convert for {path}: "
+                 f"{outputs['python convert']} against {outputs['convert']}")
     digest, files = next(iter(outputs["convert"]))
     labels = {"convert": os.path.basename(converter("", "")[0]), "touch": f"vemox-bench-touch {files}",
-              "wine start-up": "wine vemox-convert.exe --version", "wine convert": "wine vemox-convert.exe"}
+              "wine start-up": "wine vemox-convert.exe --version", "wine convert": "wine vemox-convert.exe",
+              "python convert": "python3 bench/python/convert.py"}
     rows = {}
     for name, measured in results.items():
         seconds = statistics.median(m.seconds for m in measured)
@@ -304,7 +383,10 @@ def measure_file(shape, path, converter, touch, wine, runs, work):
         }
     for row in rows.values():
         row["ratio"] = row["seconds"] / rows["wc -l"]["seconds"]
-    return size, rows, pairs, files, digest
+    if python:
+        rows["python convert"]["call"] = statistics.median(wall for wall, _ in calls)
+        rows["python convert"]["call cpu"] = statistics.median(cpu for _, cpu in calls)
+    return size, rows, pairs, python_pairs, files, digest
 
 
 class Verdict:
@@ -496,6 +578,10 @@ def main():
     parser.add_argument("--web", metavar="PAGE", help="also time the converter page PAGE (the web preset's build) on "
                                                       f"{' and '.join(WEB_SHAPES)} in headless Chromium")
     parser.add_argument("--web-only", metavar="PAGE", help="time only the converter page PAGE (no other shape)")
+    parser.add_argument("--no-python", action="store_true",
+                        help="leave out the Python rows (the conversion from Python, to_dataframe against pandas.read_csv)")
+    parser.add_argument("--pandas-runs", type=int,
+                        help=f"rounds of to_dataframe and the pandas.read_csv script (default {PANDAS_RUNS}; 1 with --quick)")
     args = parser.parse_args()
     size_mb = args.size_mb or (QUICK_SIZE_MB if args.quick else 1024)
     runs = args.runs or (QUICK_RUNS if args.quick else 5)
@@ -534,6 +620,15 @@ def main():
                          "or run bench/run_bench.sh with --wine")
         wine = Wine(exe)
 
+    python = None
+    if not args.no_python:
+        python = Python(args.build)
+        if not python.available():
+            print(f"run_bench: no Python package in {python.folder} (or no {DEBIAN_PYTHON}): the Python rows are "
+                  "left out; bench/run_bench.sh builds it", flush=True)
+            python = None
+    pandas_runs = args.pandas_runs or (1 if args.quick else PANDAS_RUNS)
+
     os.makedirs(args.data, exist_ok=True)
     work = os.path.join(args.data, "work")
     os.makedirs(work, exist_ok=True)
@@ -542,6 +637,8 @@ def main():
     load_before = os.getloadavg()[0]
     table = []
     verdicts = []
+    python_rows = []  # (shape name, size, rows, pair ratios of the conversion from Python over vemox-convert)
+    dataframes = []  # (shape name, size, measurements, speed-ups, memory shares)
     for shape in SHAPES:
         if shape.name not in wanted or args.web_only:
             continue
@@ -549,11 +646,24 @@ def main():
         if args.rewrite:
             shutil.copyfile(path, path + ".partial")
             os.replace(path + ".partial", path)
-        print(f"measuring {shape.name}: {path} ({runs} rounds{', with Wine' if wine else ''}) ...", flush=True)
-        size, rows, pairs, files, digest = measure_file(shape, path, converter, touch, wine, runs, work)
+        print(f"measuring {shape.name}: {path} ({runs} rounds{', with Wine' if wine else ''}"
+              f"{', with Python' if python else ''}) ...", flush=True)
+        size, rows, pairs, python_pairs, files, digest = measure_file(shape, path, converter, touch, wine, python,
+                                                                      runs, work)
         print(f"  {files} observation files, digest {digest}")
         verdicts.append(judge(shape, path, size, rows, pairs, files))
         table.append((shape.name, size, rows))
+        if python:
+            python_rows.append((shape.name, size, rows, python_pairs))
+            print(f"  from Python: convert() median pair ratio {statistics.median(p[0] for p in python_pairs):.3f} x "
+                  f"vemox-convert over {', '.join(f'{p[0]:.3f}' for p in python_pairs)} (limit {PYTHON_CONVERT_LIMIT} x); "
+                  f"the whole script {statistics.median(p[1] for p in python_pairs):.3f} x", flush=True)
+        if python and shape.name in DATAFRAME_SHAPES:
+            print(f"  to_dataframe against the pandas.read_csv script ({pandas_runs} rounds) ...", flush=True)
+            results, speedups, memory = compare_dataframe(python, path, pandas_runs)
+            dataframes.append((shape.name, size, results, speedups, memory))
+            print(f"  to_dataframe: median {statistics.median(speedups):.1f} x faster, "
+                  f"{100 * statistics.median(memory):.2f} % of the script's peak memory", flush=True)
     hostile_rows = [measure_hostile(h, args.data, converter, min(runs, 3), work) for h in HOSTILE
                     if h.name in wanted and not args.web_only]
 
@@ -624,6 +734,50 @@ def main():
 
     if page_rows:
         print_page_table(page_rows, args.quick)
+    python_ok = True
+    if python_rows:
+        print()
+        print(f"The conversion from Python ({DEBIAN_PYTHON} bench/python/convert.py, vemox_convert of {python.folder}) "
+              "beside vemox-convert in each round: the time of the convert() call over the program's time (the median "
+              f"of these pair ratios is judged, limit {PYTHON_CONVERT_LIMIT} x) and the call's CPU time over the "
+              "program's; then the whole script, with the interpreter's start-up and the import, for comparison: its "
+              "median time and pair ratio, its CPU time over the program's, its peak memory.")
+        print()
+        print("| export | size | `vemox-convert` | `convert()` | pair ratios (min - max) | median pair ratio "
+              "| CPU time ratio | whole script | its pair ratio | its CPU time ratio | its peak memory | verdict |")
+        print("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---|")
+        for name, size, rows, python_pairs in python_rows:
+            ratios = [p[0] for p in python_pairs]
+            ratio = statistics.median(ratios)
+            ok = ratio <= PYTHON_CONVERT_LIMIT
+            python_ok = python_ok and ok
+            word = ("ok" if ok else "OVER") + (", not judged" if args.quick else "")
+            cli, from_python = rows["convert"], rows["python convert"]
+            print(f"| {name} | {size / MIB:.0f} MiB | {cli['seconds']:.3f} s | {from_python['call']:.3f} s | "
+                  f"{min(ratios):.3f} - {max(ratios):.3f} | {ratio:.3f} | {from_python['call cpu'] / cli['cpu']:.3f} | "
+                  f"{from_python['seconds']:.3f} s | "
+                  f"{statistics.median(p[1] for p in python_pairs):.3f} | {from_python['cpu'] / cli['cpu']:.3f} | "
+                  f"{from_python['peak'] / MIB:.1f} MiB | {word} |")
+    for name, size, results, speedups, memory in dataframes:
+        print()
+        print(f"to_dataframe() (bench/python/to_dataframe_events.py) against the pandas.read_csv script "
+              f"(bench/python/read_csv_events.py) on {name}, {len(speedups)} rounds back to back; medians; limits: at "
+              f"least {DATAFRAME_SPEEDUP} x faster, at most {100 * DATAFRAME_MEMORY_SHARE:.0f} % of the script's peak "
+              "memory (median pair ratios); both include the interpreter's start-up and pandas' import.")
+        print()
+        print("| export | size | command | median time | CPU time | peak memory |")
+        print("|---|---:|---|---:|---:|---:|")
+        for command, measured in results.items():
+            print(f"| {name} | {size / MIB:.0f} MiB | `{command}` | {statistics.median(m.seconds for m in measured):.2f} s "
+                  f"| {statistics.median(m.cpu for m in measured):.2f} s | {max(m.peak for m in measured) / MIB:.0f} MiB |")
+        speedup, share = statistics.median(speedups), statistics.median(memory)
+        cpu = statistics.median(m.cpu for m in results["read_csv"]) / statistics.median(m.cpu for m in results["to_dataframe"])
+        ok = speedup >= DATAFRAME_SPEEDUP and share <= DATAFRAME_MEMORY_SHARE
+        python_ok = python_ok and ok
+        print()
+        print(f"to_dataframe on {name}: {speedup:.1f} x faster (pair ratios {min(speedups):.1f} - {max(speedups):.1f}; "
+              f"CPU time {cpu:.1f} x less), {100 * share:.2f} % of the peak memory: "
+              f"{'ok' if ok else 'OVER'}{', not judged' if args.quick else ''}")
 
     print()
     for line in headline(verdicts):
@@ -632,13 +786,22 @@ def main():
         print(f"HEADLINE page {r['shape'].name}: {r['ratio']:.2f} x (read in blocks), limit {WEB_TIME_LIMIT}; "
               f"{r['page'] / r['native']:.2f} x vemox-convert; browser +{r['memory'] / MIB:.0f} MiB, "
               f"WebAssembly {r['wasm'] / MIB:.0f} MiB")
+    if python_rows:
+        worst = max(python_rows, key=lambda row: statistics.median(p[0] for p in row[3]))
+        text = (f"HEADLINE python: convert() worst {worst[0]} at {statistics.median(p[0] for p in worst[3]):.3f} x "
+                f"vemox-convert (limit {PYTHON_CONVERT_LIMIT} x)")
+        for name, _, _, speedups, memory in dataframes:
+            text += (f"; to_dataframe on {name} {statistics.median(speedups):.1f} x faster than pandas.read_csv (limit "
+                     f"{DATAFRAME_SPEEDUP} x) in {100 * statistics.median(memory):.2f} % of its peak memory (limit "
+                     f"{100 * DATAFRAME_MEMORY_SHARE:.0f} %)")
+        print(text)
     if args.quick:
         print(f"(--quick: {size_mb:g} MiB exports, too small for the ratios to tell the converter's speed; the limits "
               "are not judged and the exit status only tells that every step ran)")
         return 0
     if any(not row["ok"] for row in hostile_rows):
         print("MEMORY: " + ", ".join(row["name"] for row in hostile_rows if not row["ok"]) + " over its limit")
-    return 0 if all(v.ok for v in verdicts) and all(row["ok"] for row in hostile_rows) and all(
+    return 0 if all(v.ok for v in verdicts) and all(row["ok"] for row in hostile_rows) and python_ok and all(
         r["time_ok"] and r["memory_ok"] for r in page_rows) else 1
 
 

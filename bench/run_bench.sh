@@ -2,8 +2,9 @@
 # The end-to-end benchmark: builds the linux preset's programs (and, with --wine or --windows, the
 # windows preset's vemox-convert), generates (or reuses) an export of each shape under build/bench-data/
 # (1 GiB unless SIZE_MB says otherwise; 32 MiB with --quick), and prints the table of cat, wc -l and
-# vemox-convert, the verdict of each limit and the headline of the worst shape per format. With --web
-# (or --web-only) it also builds the converter page (preset web) and times it in headless Chromium.
+# vemox-convert, the verdict of each limit and the headline of the worst shape per format; then the
+# conversion from Python beside vemox-convert, and to_dataframe against pandas.read_csv (--no-python: not).
+# With --web (or --web-only) it also builds the converter page (preset web) and times it in headless Chromium.
 #   bash bench/run_bench.sh [SIZE_MB] [more options of bench/run_bench.py, e.g. --runs 7 --seed 2 --quick]
 #   bash bench/run_bench.sh --web-only
 set -euo pipefail
@@ -27,7 +28,7 @@ done
 bash scripts/setup.sh
 cmake --preset linux >/dev/null
 cmake --build --preset linux -j2 --target vemox-bench-gen vemox-bench-measure vemox-bench-touch vemox-bench-convert \
-  vemox-convert
+  vemox-convert vemox_python_module
 if $windows; then
   source scripts/wine-env.sh
   cmake --preset windows >/dev/null

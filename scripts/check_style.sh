@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Style and lint check: clang-format on every C++ file of the repository (.clang-format), then
-# clang-tidy (.clang-tidy) on the core's sources: platform/, common/, scan/, reading/, writing/, tsv/, sectioned/, engine/, batch/, cli/
+# clang-tidy (.clang-tidy) on the core's sources: platform/, common/, scan/, reading/, writing/, tsv/, sectioned/, engine/, batch/, cli/, python/
 # (not tests, bench, fuzz or the Windows dialog), with the compile commands of the linux preset.
 # Changes nothing; exits non-zero on any difference or finding.
 #
@@ -37,7 +37,7 @@ if ((run_tidy)); then
   cmake --preset linux >/dev/null
   database=build/linux/compile_commands.json
   # The core's sources that the linux build compiles (the Windows-only ones are not in the database).
-  mapfile -t sources < <(git ls-files platform common scan reading writing tsv sectioned engine batch cli | grep -E '\.cpp$' |
+  mapfile -t sources < <(git ls-files platform common scan reading writing tsv sectioned engine batch cli python | grep -E '\.cpp$' |
     while read -r file; do grep -q -F "\"file\": \"${PWD}/${file}\"" "${database}" && echo "${file}"; done)
   log=build/linux/clang-tidy.log
   if printf '%s\0' "${sources[@]}" |

@@ -6,6 +6,7 @@
 #   vemox-convert_<version>_amd64.deb            /usr/bin/vemox-convert, its manual page and README
 #   vemox-convert-dev_<version>_amd64.deb        the engine library: headers, archive, CMake and pkg-config files
 #   vemox-convert-<version>.html                 the converter page: one self-contained file for any browser
+#   vemox_convert-<version>-cp311-cp311-linux_x86_64.whl   the Python package, for Debian 12's python3
 #   SHA256SUMS                                   (cd dist && sha256sum -c SHA256SUMS)
 #
 # The build starts from an export of the commit in a temporary folder, never from the working tree or
@@ -51,6 +52,8 @@ DESTDIR=${work}/linux cmake --install "${source}/build/release-linux" >/dev/null
 strip --strip-all --remove-section=.comment "${work}/linux/usr/bin/vemox-convert"
 build_preset release-windows
 cmake --install "${source}/build/release-windows" --prefix "${work}/windows" >/dev/null
+build_preset release-python
+python_package=${source}/build/release-python/python/vemox_convert
 
 echo "=== web: configure, build the page"
 (cd "${source}" && cmake --preset web >"${work}/web.configure.log") || { cat "${work}/web.configure.log"; exit 1; }
@@ -96,11 +99,22 @@ for wanted in '__[a-z0-9_]*_chk' __stack_chk_fail; do
   fi
 done
 # No folder of this build in any program (it would differ from run to run).
-for program in "${linux_program}" "${windows_programs[@]}" "${web_page}"; do
+for program in "${linux_program}" "${windows_programs[@]}" "${python_package}"/_core.*.so "${web_page}"; do
   if grep -a -q -F "${work}" "${program}"; then
     echo "release: ${program##*/} holds the build folder ${work}" >&2
     exit 1
   fi
+done
+# The Python module needs no library but the C and C++ runtimes that every Debian 12 has; never
+# libpython, which the interpreter that imports it provides.
+for library in $(objdump -p "${python_package}"/_core.*.so | awk '$1 == "NEEDED" { print $2 }'); do
+  case ${library} in
+    libstdc++.so.6 | libm.so.6 | libgcc_s.so.1 | libc.so.6 | ld-linux-x86-64.so.2) ;;
+    *)
+      echo "release: the Python module needs ${library}" >&2
+      exit 1
+      ;;
+  esac
 done
 for program in "${windows_programs[@]}"; do
   # TimeDateStamp of the PE file header: 8 bytes past the offset that 0x3C holds.
@@ -123,13 +137,16 @@ rm -rf "${repository}/dist"
 python3 "${source}/scripts/package_release.py" --version "${version}" --epoch "${SOURCE_DATE_EPOCH}" \
   --commit "${commit}" --source "${source}" --linux-root "${work}/linux" --windows-bin "${work}/windows/bin" \
   --web-page "${web_page}" --out "${repository}/dist"
+# The wheel (python/make_wheel.py, run by the interpreter that the module was built for), dated at the commit.
+cmake --build "${source}/build/release-python" --target python_wheel >/dev/null
+cp "${source}"/build/release-python/python/dist/*.whl "${repository}/dist/"
 # The released page, opened from disk in headless Chromium, converts the examples into exactly
 # examples/expected/ through its zip, with no request (the page tests' first case, on this file).
 ln -s "${repository}/web/node_modules" "${source}/web/node_modules"
 VX_PAGE="${repository}/dist/vemox-convert-${version}.html" node --test \
   --test-name-pattern='the examples convert into the expected files, through the zip' "${source}/web/tests/page.test.mjs"
 cd "${repository}/dist"
-sha256sum -- *.zip *.tar.gz *.deb *.html >SHA256SUMS
+sha256sum -- *.zip *.tar.gz *.deb *.whl *.html >SHA256SUMS
 sha256sum -c --quiet SHA256SUMS
 
 echo "=== lintian"

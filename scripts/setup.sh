@@ -13,6 +13,7 @@ packages=(
   groff-base clang-format clang-tidy git
   file lintian pkgconf
   emscripten node-acorn chromium firefox-esr
+  pybind11-dev python3-dev python3-venv python3-pytest python3-numpy python3-pandas python3-mypy
 )
 # Node runs the page's build and tests; Debian's nodejs brings npm in a package of its own, other builds
 # of nodejs carry it.

@@ -338,6 +338,7 @@ constexpr bool kUnderAddressSanitizer = false;
 constexpr bool kUnderAddressSanitizer = false;
 #endif
 
+#if !defined(_WIN32)
 // The address space the process has taken so far, from /proc (Linux); 0 where it cannot be told.
 std::uint64_t AddressSpaceNow() {
     std::ifstream statm("/proc/self/statm");
@@ -345,6 +346,7 @@ std::uint64_t AddressSpaceNow() {
     if (!(statm >> pages)) return 0;
     return pages * 4096;
 }
+#endif
 
 // What a conversion that must stay within memory ends with: its code, or kOutOfMemory when it ran out.
 constexpr int kOutOfMemory = 99;
