@@ -26,12 +26,19 @@ benchmark then times to_dataframe() (bench/python/to_dataframe_events.py) agains
 script that a researcher would otherwise write for the same table (bench/python/read_csv_events.py),
 back to back, and judges the time and peak-memory ratios of those pairs.
 
+With --web PAGE (or --web-only PAGE) the converter page converts the exports of WEB_SHAPES in headless
+Chromium (web/bench/page_bench.mjs), round after round paired with a plain read of the same file in
+blocks by the page's reading worker, and is judged on the median pair ratio, on the browser's peak
+memory above an empty tab, and on the engine's WebAssembly memory for a .tsv; the native conversion of
+the same file is timed too, for the ratio between them.
+
 Run it through bench/run_bench.sh, which builds what it needs first.
 """
 
 import argparse
 import collections
 import hashlib
+import json
 import mmap
 import os
 import shutil
@@ -128,6 +135,12 @@ HOSTILE = [
 # The names of the first benchmark, which had only these.
 ALIASES = {"tsv-compact": "tsv-uniform", "tsv-spaced": "tsv-uniform-spaced"}
 QUICK_SIZE_MB = 32
+# The page: which shapes it converts, and its limits: time over the plain read in blocks, the browser's
+# memory above an empty tab, the engine's WebAssembly memory for a .tsv.
+WEB_SHAPES = ("tsv-media", "vexo")
+WEB_TIME_LIMIT = 2.0
+WEB_MEMORY_LIMIT = 256 * MIB
+WEB_WASM_LIMIT = 64 * MIB
 QUICK_RUNS = 3
 
 # The Python rows: the package under Debian's interpreter (whose pandas the scripts use). Converting from
@@ -488,6 +501,55 @@ def headline(verdicts):
     return lines
 
 
+def measure_page(page, shape, path, converter, runs, work):
+    """The page on one export (see WEB_SHAPES), and the native conversion of the same warm file."""
+    run_measured(["cat", path])
+    native = [convert_into(converter(path, os.path.join(work, "out-web")), os.path.join(work, "out-web"), set())
+              for _ in range(runs)]
+    result = subprocess.run(["node", os.path.join(ROOT, "web", "bench", "page_bench.mjs"), "--page", page,
+                             "--runs", str(runs), path], check=True, stdout=subprocess.PIPE, text=True)
+    measured = json.loads(result.stdout.strip().splitlines()[-1])
+    rounds = measured["rounds"]
+    row = {
+        "shape": shape,
+        "size": os.path.getsize(path),
+        "read": statistics.median(r["read"] for r in rounds),
+        "page": statistics.median(r["convert"] for r in rounds),
+        "native": statistics.median(m.seconds for m in native),
+        "pairs": [r["convert"] / r["read"] for r in rounds],
+        "memory": measured["peakPss"] - measured["emptyPss"],
+        "wasm": measured["wasmMemory"],
+    }
+    row["ratio"] = statistics.median(row["pairs"])
+    row["time_ok"] = row["ratio"] <= WEB_TIME_LIMIT
+    row["memory_ok"] = row["memory"] <= WEB_MEMORY_LIMIT and (shape.extension != ".tsv" or row["wasm"] <= WEB_WASM_LIMIT)
+    print(f"  page: median pair ratio {row['ratio']:.2f} x (read in blocks) over "
+          f"{', '.join(f'{p:.2f}' for p in row['pairs'])} (limit {WEB_TIME_LIMIT}); "
+          f"{row['page'] / row['native']:.2f} x the native program; browser +{row['memory'] / MIB:.0f} MiB "
+          f"(limit {WEB_MEMORY_LIMIT / MIB:.0f} MiB), WebAssembly memory {row['wasm'] / MIB:.0f} MiB", flush=True)
+    return row
+
+
+def print_page_table(rows, quick):
+    print()
+    print("The converter page in headless Chromium (opened from disk, the .zip target), against a plain read of the "
+          "same file in blocks by the page's reading worker in the same rounds, and against vemox-convert; the "
+          "browser's memory is the PSS of all its processes at its peak during the conversions less that of an "
+          "empty tab:")
+    print()
+    print("| export | size | read in blocks | page | pair ratios (min - max) | median pair ratio | limit "
+          "| vemox-convert | page / vemox-convert | browser memory above an empty tab | WebAssembly memory | verdict |")
+    print("|---|---:|---:|---:|---:|---:|---|---:|---:|---:|---:|---|")
+    for r in rows:
+        word = "ok" if r["time_ok"] and r["memory_ok"] else "OVER"
+        if quick:
+            word += ", not judged"
+        print(f"| {r['shape'].name} | {r['size'] / MIB:.0f} MiB | {r['read']:.2f} s | {r['page']:.2f} s | "
+              f"{min(r['pairs']):.2f} - {max(r['pairs']):.2f} | {r['ratio']:.2f} x (read) | {WEB_TIME_LIMIT} x (read), "
+              f"{WEB_MEMORY_LIMIT / MIB:.0f} MiB | {r['native']:.3f} s | {r['page'] / r['native']:.2f} | "
+              f"{r['memory'] / MIB:.0f} MiB | {r['wasm'] / MIB:.0f} MiB | {word} |")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--size-mb", type=float,
@@ -513,6 +575,9 @@ def main():
                         help=f"also time the Windows build of vemox-convert under Wine ({DEFAULT_WINDOWS} unless "
                              "--windows names another), for comparison only")
     parser.add_argument("--windows", metavar="EXE", help="the Windows vemox-convert to time under Wine (implies --wine)")
+    parser.add_argument("--web", metavar="PAGE", help="also time the converter page PAGE (the web preset's build) on "
+                                                      f"{' and '.join(WEB_SHAPES)} in headless Chromium")
+    parser.add_argument("--web-only", metavar="PAGE", help="time only the converter page PAGE (no other shape)")
     parser.add_argument("--no-python", action="store_true",
                         help="leave out the Python rows (the conversion from Python, to_dataframe against pandas.read_csv)")
     parser.add_argument("--pandas-runs", type=int,
@@ -568,13 +633,14 @@ def main():
     work = os.path.join(args.data, "work")
     os.makedirs(work, exist_ok=True)
 
+    page = args.web_only or args.web
     load_before = os.getloadavg()[0]
     table = []
     verdicts = []
     python_rows = []  # (shape name, size, rows, pair ratios of the conversion from Python over vemox-convert)
     dataframes = []  # (shape name, size, measurements, speed-ups, memory shares)
     for shape in SHAPES:
-        if shape.name not in wanted:
+        if shape.name not in wanted or args.web_only:
             continue
         path = cached_export(generator, args.data, shape, size_mb, args.seed)
         if args.rewrite:
@@ -598,7 +664,15 @@ def main():
             dataframes.append((shape.name, size, results, speedups, memory))
             print(f"  to_dataframe: median {statistics.median(speedups):.1f} x faster, "
                   f"{100 * statistics.median(memory):.2f} % of the script's peak memory", flush=True)
-    hostile_rows = [measure_hostile(h, args.data, converter, min(runs, 3), work) for h in HOSTILE if h.name in wanted]
+    hostile_rows = [measure_hostile(h, args.data, converter, min(runs, 3), work) for h in HOSTILE
+                    if h.name in wanted and not args.web_only]
+
+    page_rows = []
+    for shape in SHAPES:
+        if page and shape.name in WEB_SHAPES:
+            path = cached_export(generator, args.data, shape, size_mb, args.seed)
+            print(f"measuring the page on {shape.name}: {path} ({runs} rounds) ...", flush=True)
+            page_rows.append(measure_page(page, shape, path, converter, runs, work))
 
     print()
     # Other work on the machine takes the core that reads ahead: the figures hold for an idle machine.
@@ -658,6 +732,8 @@ def main():
             print(f"| {name} | {linux:.3f} s | {windows:.3f} s | {start:.3f} s | {windows / linux:.2f} | "
                   f"{(windows - start) / linux:.2f} |")
 
+    if page_rows:
+        print_page_table(page_rows, args.quick)
     python_ok = True
     if python_rows:
         print()
@@ -706,6 +782,10 @@ def main():
     print()
     for line in headline(verdicts):
         print(line)
+    for r in page_rows:
+        print(f"HEADLINE page {r['shape'].name}: {r['ratio']:.2f} x (read in blocks), limit {WEB_TIME_LIMIT}; "
+              f"{r['page'] / r['native']:.2f} x vemox-convert; browser +{r['memory'] / MIB:.0f} MiB, "
+              f"WebAssembly {r['wasm'] / MIB:.0f} MiB")
     if python_rows:
         worst = max(python_rows, key=lambda row: statistics.median(p[0] for p in row[3]))
         text = (f"HEADLINE python: convert() worst {worst[0]} at {statistics.median(p[0] for p in worst[3]):.3f} x "
@@ -721,7 +801,8 @@ def main():
         return 0
     if any(not row["ok"] for row in hostile_rows):
         print("MEMORY: " + ", ".join(row["name"] for row in hostile_rows if not row["ok"]) + " over its limit")
-    return 0 if all(v.ok for v in verdicts) and all(row["ok"] for row in hostile_rows) and python_ok else 1
+    return 0 if all(v.ok for v in verdicts) and all(row["ok"] for row in hostile_rows) and python_ok and all(
+        r["time_ok"] and r["memory_ok"] for r in page_rows) else 1
 
 
 if __name__ == "__main__":

@@ -11,7 +11,8 @@
 namespace vemox {
 
 std::string FormatFailureLine(const std::filesystem::path& source, const std::optional<FailureDetail>& detail) {
-    // Appended piece by piece: g++ 12 sees a false overlap in "x" + string at -O3.
+    // Appended piece by piece: g++ 12 at -O3 with _FORTIFY_SOURCE=3 (the release build) takes
+    // "text" + std::string for an overlapping copy (-Wrestrict), which -Werror makes fatal.
     std::string line = "  ";
     line += NativeTerminalText(source);
     if (!detail) return line;

@@ -32,6 +32,10 @@
 #else
 #define VEMOX_SCAN_DISPATCH 0
 #endif
+// The browser build is compiled for WebAssembly's vectors as a whole.
+#ifdef __wasm_simd128__
+#include "scan/kernels/simd128.h"
+#endif
 
 namespace vemox {
 
@@ -50,11 +54,17 @@ using ScanKernels = KernelList<PortableScan
                                ,
                                Avx2Scan, Avx512Scan
 #endif
+#ifdef __wasm_simd128__
+                               ,
+                               Simd128Scan
+#endif
                                >;
 
 // The kernel that needs no choice: what every processor of this build's architecture runs.
 #if VEMOX_SCAN_X86_64
 using BaselineScan = Sse2Scan;
+#elif defined(__wasm_simd128__)
+using BaselineScan = Simd128Scan;
 #else
 using BaselineScan = PortableScan;
 #endif

@@ -31,6 +31,9 @@ bool ProcessorHas(std::string_view feature) {
 #undef VEMOX_ASK
 #elif VEMOX_SCAN_X86_64
     if (feature == "sse2") return true;
+#elif defined(__wasm_simd128__)
+    // A build for these vectors does not load without them.
+    if (feature == "simd128") return true;
 #endif
     return false;
 }

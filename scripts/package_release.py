@@ -3,10 +3,11 @@
 commit. Called by scripts/release.sh, which builds and installs first.
 
     package_release.py --version 4.0.0 --epoch SECONDS --commit HASH --source SRC --linux-root ROOT \
-        --windows-bin BIN --out DIST
+        --windows-bin BIN --web-page PAGE --out DIST
 
 SRC is the exported source tree (README.md, LICENSE, examples/), ROOT the Linux install made with
-DESTDIR and the prefix /usr, BIN the folder holding VemoxConverter.exe and vemox-convert.exe.
+DESTDIR and the prefix /usr, BIN the folder holding VemoxConverter.exe and vemox-convert.exe, PAGE the
+converter page built by the web preset (--web-page), which is released as it is.
 
 The archives are written here rather than by CPack: CPack takes entries in the order the file system
 lists them (not sorted) and can neither gzip the manual page nor lay out the Debian package's doc
@@ -158,7 +159,7 @@ def built_using():
 
 # Where the repository's README turns from the people who use the converter to developers.
 USER_README_END = "<!-- Everything above is for the people who use the converter"
-README_IMAGE = "docs/dialog.png"
+README_IMAGES = ("docs/dialog.png", "docs/page.png")
 
 
 def user_readme(source):
@@ -171,10 +172,11 @@ def user_readme(source):
     user += "\n" + text[text.index("\n## License"):].strip("\n") + "\n"
     # The contents line of the developer sections, to the end of its paragraph.
     user = re.sub(r"\nFor developers:.*?(?=\n\n)", "", user, flags=re.S)
-    user = user.replace("](" + README_IMAGE + ")", "](" + os.path.basename(README_IMAGE) + ")")
+    for image in README_IMAGES:
+        user = user.replace("](" + image + ")", "](" + os.path.basename(image) + ")")
     anchors = {re.sub(r"[^a-z0-9 -]", "", line.lstrip("#").strip().lower()).replace(" ", "-")
                for line in user.split("\n") if line.startswith("#")}
-    shipped = {os.path.basename(README_IMAGE), "LICENSE"}
+    shipped = {os.path.basename(image) for image in README_IMAGES} | {"LICENSE"}
 
     def keep_or_unlink(match):
         label, target = match.group(1), match.group(2)
@@ -271,8 +273,9 @@ def write_deb(linux_root, source, version, commit, archive, epoch, work):
         doc_folder(PACKAGE) + "copyright": copyright_file(license_text),
         doc_folder(PACKAGE) + "changelog.gz": changelog_file(version, commit, epoch, PACKAGE),
         doc_folder(PACKAGE) + "README.md": user_readme(source),
-        doc_folder(PACKAGE) + os.path.basename(README_IMAGE): os.path.join(source, README_IMAGE),
     }
+    for image in README_IMAGES:
+        files[doc_folder(PACKAGE) + os.path.basename(image)] = os.path.join(source, image)
     glibc = glibc_requirement(program)
     if glibc is None:
         files["usr/share/lintian/overrides/" + PACKAGE] = STATIC_PIE_OVERRIDES
@@ -297,6 +300,7 @@ def main():
     parser.add_argument("--source", required=True)
     parser.add_argument("--linux-root", required=True)
     parser.add_argument("--windows-bin", required=True)
+    parser.add_argument("--web-page", required=True)
     parser.add_argument("--out", required=True)
     args = parser.parse_args()
     os.umask(0o022)
@@ -306,26 +310,31 @@ def main():
         return os.path.join(args.source, name)
 
     readme = user_readme(args.source)
+    images = {os.path.basename(image): doc(image) for image in README_IMAGES}
     with tempfile.TemporaryDirectory(prefix="vemox-package-") as work:
         top = f"{PACKAGE}-{args.version}-windows-x64"
         folder = os.path.join(work, top)
         lay_out({"VemoxConverter.exe": os.path.join(args.windows_bin, "VemoxConverter.exe"),
                  PACKAGE + ".exe": os.path.join(args.windows_bin, PACKAGE + ".exe"),
-                 "README.md": readme, "dialog.png": doc(README_IMAGE), "LICENSE": doc("LICENSE"),
-                 "examples": doc("examples")}, folder)
+                 "README.md": readme, "LICENSE": doc("LICENSE"), "examples": doc("examples"), **images}, folder)
         write_zip(folder, top, os.path.join(args.out, top + ".zip"), args.epoch)
 
         top = f"{PACKAGE}-{args.version}-linux-x86_64"
         folder = os.path.join(work, top)
         lay_out({PACKAGE: os.path.join(args.linux_root, "usr", "bin", PACKAGE),
                  PACKAGE + ".1": os.path.join(args.linux_root, "usr", "share", "man", "man1", PACKAGE + ".1"),
-                 "README.md": readme, "dialog.png": doc(README_IMAGE), "LICENSE": doc("LICENSE")}, folder)
+                 "README.md": readme, "LICENSE": doc("LICENSE"), **images}, folder)
         write_tar_gz(folder, top, os.path.join(args.out, top + ".tar.gz"), args.epoch)
 
         write_deb(args.linux_root, args.source, args.version, args.commit,
                   os.path.join(args.out, f"{PACKAGE}_{args.version}_amd64.deb"), args.epoch, work)
         write_dev_deb(args.linux_root, args.source, args.version, args.commit,
                       os.path.join(args.out, f"{DEV_PACKAGE}_{args.version}_amd64.deb"), args.epoch, work)
+
+    # The page is one self-contained file, released as the build made it.
+    page = os.path.join(args.out, f"{PACKAGE}-{args.version}.html")
+    shutil.copyfile(args.web_page, page)
+    os.chmod(page, 0o644)
 
 
 if __name__ == "__main__":

@@ -5,6 +5,7 @@
 #   vemox-convert-<version>-linux-x86_64.tar.gz  vemox-convert, its manual page, README, LICENSE
 #   vemox-convert_<version>_amd64.deb            /usr/bin/vemox-convert, its manual page and README
 #   vemox-convert-dev_<version>_amd64.deb        the engine library: headers, archive, CMake and pkg-config files
+#   vemox-convert-<version>.html                 the converter page: one self-contained file for any browser
 #   vemox_convert-<version>-cp311-cp311-linux_x86_64.whl   the Python package, for Debian 12's python3
 #   SHA256SUMS                                   (cd dist && sha256sum -c SHA256SUMS)
 #
@@ -54,6 +55,11 @@ cmake --install "${source}/build/release-windows" --prefix "${work}/windows" >/d
 build_preset release-python
 python_package=${source}/build/release-python/python/vemox_convert
 
+echo "=== web: configure, build the page"
+(cd "${source}" && cmake --preset web >"${work}/web.configure.log") || { cat "${work}/web.configure.log"; exit 1; }
+(cd "${source}" && cmake --build --preset web --target vemox_web_page)
+web_page=${source}/build/web/vemox-convert-${version}.html
+
 linux_program=${work}/linux/usr/bin/vemox-convert
 windows_programs=("${work}/windows/bin/vemox-convert.exe" "${work}/windows/bin/VemoxConverter.exe")
 
@@ -93,7 +99,7 @@ for wanted in '__[a-z0-9_]*_chk' __stack_chk_fail; do
   fi
 done
 # No folder of this build in any program (it would differ from run to run).
-for program in "${linux_program}" "${windows_programs[@]}" "${python_package}"/_core.*.so; do
+for program in "${linux_program}" "${windows_programs[@]}" "${python_package}"/_core.*.so "${web_page}"; do
   if grep -a -q -F "${work}" "${program}"; then
     echo "release: ${program##*/} holds the build folder ${work}" >&2
     exit 1
@@ -130,12 +136,17 @@ echo "=== packages"
 rm -rf "${repository}/dist"
 python3 "${source}/scripts/package_release.py" --version "${version}" --epoch "${SOURCE_DATE_EPOCH}" \
   --commit "${commit}" --source "${source}" --linux-root "${work}/linux" --windows-bin "${work}/windows/bin" \
-  --out "${repository}/dist"
+  --web-page "${web_page}" --out "${repository}/dist"
 # The wheel (python/make_wheel.py, run by the interpreter that the module was built for), dated at the commit.
 cmake --build "${source}/build/release-python" --target python_wheel >/dev/null
 cp "${source}"/build/release-python/python/dist/*.whl "${repository}/dist/"
+# The released page, opened from disk in headless Chromium, converts the examples into exactly
+# examples/expected/ through its zip, with no request (the page tests' first case, on this file).
+ln -s "${repository}/web/node_modules" "${source}/web/node_modules"
+VX_PAGE="${repository}/dist/vemox-convert-${version}.html" node --test \
+  --test-name-pattern='the examples convert into the expected files, through the zip' "${source}/web/tests/page.test.mjs"
 cd "${repository}/dist"
-sha256sum -- *.zip *.tar.gz *.deb *.whl >SHA256SUMS
+sha256sum -- *.zip *.tar.gz *.deb *.whl *.html >SHA256SUMS
 sha256sum -c --quiet SHA256SUMS
 
 echo "=== lintian"

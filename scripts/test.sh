@@ -40,6 +40,8 @@ run_preset linux
 run_preset asan
 run_preset tsan
 run_preset windows
+# The converter page (preset web): the engine's in-memory tests under Node, the page in headless Chromium.
+run_preset web
 
 # A smoke run: long enough to catch a crash that the seeds are close to, two targets at a time.
 stage "fuzz: configure, build" build_preset fuzz

@@ -1,6 +1,6 @@
-// Runs of the test binary with VEMOX_SIMD set test one kernel level: a level the processor cannot run
-// ends the binary with 77, which the test command counts as skipped; any other level must be the one
-// in use.
+// Runs of the test binary with VEMOX_SIMD set test one kernel level: a level the processor cannot run,
+// or one that this build has no kernel for (simd128 outside the browser build), ends the binary with 77,
+// which the test command counts as skipped; any other level must be the one in use.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -17,8 +17,7 @@ public:
         const char* asked = std::getenv("VEMOX_SIMD");
         if (asked == nullptr) return;
         const ScanLevel* level = ScanLevelNamed(asked);
-        ASSERT_NE(level, nullptr) << "VEMOX_SIMD names no level of this build: " << asked;
-        if (!ScanLevelOffered(*level)) {
+        if (level == nullptr || !ScanLevelOffered(*level)) {
             std::printf("skipped: this processor or build lacks the %s level\n", asked);
             std::fflush(stdout);
             std::_Exit(77);
