@@ -1,12 +1,11 @@
 // The event conversion of CDorviVexoConverter: one observation file, named and headed after the first
 // "[Recording]" row, with a "Start" and a "Stop" mark for every AOI and fixation row of "[Event]", in
-// time order. In four steps: the rows are mapped into marks, the first failure among them is reported,
-// the marks are put in time order, and they are written in that order.
+// time order. In four steps: the rows are mapped into marks (mostly while they were read), the first
+// failure among them is reported, the marks are put in time order, and they are written in that order.
 
 #include <algorithm>
 #include <string>
 
-#include "common/second_core.h"
 #include "sectioned/event_rows.h"
 #include "sectioned/mark_writing.h"
 #include "sectioned/timeline.h"
@@ -14,52 +13,31 @@
 #include "writing/observation_writer.h"
 
 namespace vemox {
-namespace {
 
-// Event rows of fewer bytes than this are mapped by one thread: a helper would cost more than it saves.
-constexpr std::uint64_t kSplitEventsFrom = std::uint64_t{1} << 20;
-
-// The failure that the file reports: the first one in file order.
-const MappedEvents* FirstFailed(const MappedEvents (&parts)[2]) {
-    for (const MappedEvents& part : parts)
-        if (part.failure) return &part;
-    return nullptr;
-}
-
-}  // namespace
-
-ConversionResult CDorviVexoConverter::FailRow(RowMapping mapping, const ExportSection& section,
-                                              const RowStore::Row& row, std::string_view what) {
+ConversionResult CDorviVexoConverter::FailRow(RowMapping mapping, const ExportSection& section, std::uint64_t line,
+                                              std::size_t fields, std::string_view what) {
     if (mapping == RowMapping::NoColumns)
-        return m_context.Fail(ConversionResult::CannotOpen, row.line,
+        return m_context.Fail(ConversionResult::CannotOpen, line,
                               "the \"" + section.rowsTag + "\" column line is empty, yet the section has rows");
-    const auto fields = static_cast<std::size_t>(std::count(row.text.begin(), row.text.end(), '\t')) + 1;
-    return m_context.Fail(ConversionResult::MalformedContent, row.line,
+    return m_context.Fail(ConversionResult::MalformedContent, line,
                           std::string(what) + " has " + std::to_string(fields) + (fields == 1 ? " field" : " fields") +
                               "; the \"" + section.rowsTag + "\" column line names " +
                               std::to_string(section.columnIds.Size()));
 }
 
-StepEnd CDorviVexoConverter::MapEventRows(const EventColumns& columns, GrowableBuffer<TimelineEntry>& timeline) {
-    // A large section is mapped in two halves at once, the second by a helper.
-    const RowStore& rows = m_event.rows;
-    const std::uint64_t split =
-        rows.Bytes() < kSplitEventsFrom ? rows.Bytes() : rows.RowStartAtOrAfter(rows.Bytes() / 2);
-    MappedEvents parts[2];
-    OnBothCores(
-        [&](int part) {
-            MapEvents(part == 0 ? rows.Rows(0, split) : rows.Rows(split, rows.Bytes()), m_event, columns,
-                      m_context.Cancel(), parts[part]);
-        },
-        split < rows.Bytes());
-    if (parts[0].cancelled || parts[1].cancelled || m_context.CheckCancelled()) return ConversionResult::Cancelled;
-    if (const MappedEvents* failed = FirstFailed(parts)) {
-        const EventRowFailure& failure = *failed->failure;
-        if (failure.mapping != RowMapping::Mapped) return FailRow(failure.mapping, m_event, failure.row, "event row");
-        return m_context.Fail(ConversionResult::MalformedContent, failure.row.line, failure.unreadable);
+StepEnd CDorviVexoConverter::MapEventRows(GrowableBuffer<TimelineEntry>& timeline) {
+    MappedEvents mappedNow;
+    const bool asRead = m_eventsAsRead.HoldsFor(m_event);
+    if (!asRead) MapEvents(m_event, m_context.Cancel(), mappedNow);
+    MappedEvents& mapped = asRead ? m_eventsAsRead.Marks() : mappedNow;
+    if (mapped.cancelled || m_context.CheckCancelled()) return ConversionResult::Cancelled;
+    if (mapped.failure) {
+        const EventRowFailure& failure = *mapped.failure;
+        if (failure.mapping != RowMapping::Mapped)
+            return FailRow(failure.mapping, m_event, failure.line, failure.fields, "event row");
+        return m_context.Fail(ConversionResult::MalformedContent, failure.line, failure.unreadable);
     }
-    timeline = std::move(parts[0].timeline);
-    timeline.Append(parts[1].timeline.Data(), parts[1].timeline.Size());
+    timeline = std::move(mapped.timeline);
     return kGoOn;
 }
 
@@ -70,7 +48,10 @@ ConversionResult CDorviVexoConverter::ConvertEvents(Destination& destination) {
     RowValues recordingValues;
     if (const RowMapping mapping = MapStoredRow(recordingRow.text, m_recording.columnIds, recordingValues);
         mapping != RowMapping::Mapped)
-        return FailRow(mapping, m_recording, recordingRow, "recording row");
+        return FailRow(
+            mapping, m_recording, recordingRow.line,
+            static_cast<std::size_t>(std::count(recordingRow.text.begin(), recordingRow.text.end(), '\t')) + 1,
+            "recording row");
 
     const auto text = [&recordingValues](std::string_view columnId, std::string_view fallback) {
         return recordingValues.Has(columnId) ? recordingValues.Get(columnId) : fallback;
@@ -88,7 +69,7 @@ ConversionResult CDorviVexoConverter::ConvertEvents(Destination& destination) {
     // Every row is mapped before any mark is written: a bad one fails the file with only its opening.
     const EventColumns columns(m_event.columnIds);
     GrowableBuffer<TimelineEntry> timeline;
-    if (const StepEnd end = MapEventRows(columns, timeline)) return *end;
+    if (const StepEnd end = MapEventRows(timeline)) return *end;
 
     if (m_context.CheckCancelled()) return ConversionResult::Cancelled;
     SortTimeline(timeline.begin(), timeline.end());

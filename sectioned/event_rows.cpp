@@ -1,7 +1,5 @@
 #include "sectioned/event_rows.h"
 
-#include "common/decimal_number.h"
-#include "common/detail_text.h"
 #include "scan/byte_scan.h"
 
 namespace vemox {
@@ -11,61 +9,11 @@ namespace {
 constexpr std::size_t kRowsBetweenCancelChecks = 4096;
 
 // Why a time text cannot be read, or "" when it can.
-std::string UnreadableNumber(std::size_t column, std::string_view columnId, std::string_view text,
-                             std::uint64_t& value) {
+std::string UnreadableNumber(std::size_t column, std::string_view columnId, std::string_view text) {
     if (column == RowValues::kNoColumn)
         return "event row has no \"" + std::string(columnId) + "\" (the \"[Event]\" column line lacks it)";
+    std::uint64_t value = 0;
     return ReadTime("event row", columnId, text, value);
-}
-
-// The marks of one accepted row, whose fields `values` gives; false (with the reason noted) when a
-// time cannot be read.
-template <class Values>
-bool AddMarks(const Values& values, const EventColumns& columns, bool timestampInMs, const RowStore::Row& row,
-              MappedEvents& mapped) {
-    std::uint64_t start = 0;
-    std::uint64_t duration = 0;
-    std::string unreadable =
-        UnreadableNumber(columns.timestamp, "RecordingTimestamp", values.At(columns.timestamp), start);
-    if (unreadable.empty())
-        unreadable = UnreadableNumber(columns.duration, "Duration", values.At(columns.duration), duration);
-    if (!unreadable.empty()) {
-        mapped.failure = EventRowFailure{row, RowMapping::Mapped, std::move(unreadable)};
-        return false;
-    }
-    if (!timestampInMs) start /= 1000;
-    mapped.timeline.PushBack(TimelineEntry::Start(start, row.offset));
-    mapped.timeline.PushBack(TimelineEntry::Stop(start + duration, row.offset));
-    return true;
-}
-
-template <class Scan>
-void MapEventsWith(RowStore::Cursor rows, const ExportSection& events, const EventColumns& columns,
-                   const CancelToken& cancel, MappedEvents& mapped) {
-    // A table that does not describe the timestamp at all leaves no unit: not milliseconds either.
-    const bool timestampInMs = events.columnInfos.TimestampUnit() == "ms";
-    ChunkRow<Scan> chunkRow;
-    RowValues values;
-    RowStore::Row row;
-    for (std::size_t count = 1; rows.Next(row); ++count) {
-        if (count % kRowsBetweenCancelChecks == 0 && cancel.IsCancelled()) {
-            mapped.cancelled = true;
-            return;
-        }
-        // A short row with the right number of fields maps from its tab mask; any other goes through
-        // MapRow, which also says what is wrong with it.
-        if (!row.text.empty() && chunkRow.Load(events.rows.RowBytes(row.offset)) &&
-            chunkRow.Size() == events.columnIds.Size()) {
-            if (IsAccepted(chunkRow, columns) && !AddMarks(chunkRow, columns, timestampInMs, row, mapped)) return;
-            continue;
-        }
-        if (const RowMapping mapping = MapStoredRow(row.text, events.columnIds, values);
-            mapping != RowMapping::Mapped) {
-            mapped.failure = EventRowFailure{row, mapping, {}};
-            return;
-        }
-        if (IsAccepted(values, columns) && !AddMarks(values, columns, timestampInMs, row, mapped)) return;
-    }
 }
 
 }  // namespace
@@ -80,9 +28,49 @@ EventColumns::EventColumns(const ColumnLine& ids)
       pointX(ids.LastIndexOf("FixationPointX")),
       pointY(ids.LastIndexOf("FixationPointY")) {}
 
-void MapEvents(RowStore::Cursor rows, const ExportSection& events, const EventColumns& columns,
-               const CancelToken& cancel, MappedEvents& mapped) {
-    DispatchScan([&](auto scan) { MapEventsWith<decltype(scan)>(rows, events, columns, cancel, mapped); });
+// A table that does not describe the timestamp at all leaves no unit: not milliseconds either.
+EventLayout::EventLayout(const ExportSection& events)
+    : columns(events.columnIds),
+      fieldCount(events.columnIds.Size()),
+      timestampInMs(events.columnInfos.TimestampUnit() == "ms") {}
+
+std::string UnreadableTimes(const EventColumns& columns, std::string_view timestamp, std::string_view duration) {
+    std::string reason = UnreadableNumber(columns.timestamp, "RecordingTimestamp", timestamp);
+    if (reason.empty()) reason = UnreadableNumber(columns.duration, "Duration", duration);
+    return reason;
+}
+
+void MapEvents(const ExportSection& events, const CancelToken& cancel, MappedEvents& mapped) {
+    DispatchScan([&](auto scan) {
+        EventRowMapper<decltype(scan)> mapper(events, EventLayout(events), mapped);
+        RowStore::Cursor rows = events.rows.Rows();
+        RowStore::Row row;
+        for (std::size_t count = 1; rows.Next(row); ++count) {
+            if (count % kRowsBetweenCancelChecks == 0 && cancel.IsCancelled()) {
+                mapped.cancelled = true;
+                return;
+            }
+            if (!mapper.Map(row.offset, row.text.size(), row.line)) return;
+        }
+    });
+}
+
+bool EventsAsRead::BeginRows(const ExportSection& events) {
+    if (m_givenUp) return false;
+    const EventLayout layout(events);
+    // Rows already mapped under another layout would map otherwise now.
+    if (m_layout && !(*m_layout == layout) && !events.rows.Empty()) {
+        m_givenUp = true;
+        m_marks = MappedEvents();
+        return false;
+    }
+    m_layout.emplace(layout);
+    return true;
+}
+
+bool EventsAsRead::HoldsFor(const ExportSection& events) const {
+    if (events.rows.Empty()) return true;
+    return !m_givenUp && m_layout && *m_layout == EventLayout(events);
 }
 
 }  // namespace vemox

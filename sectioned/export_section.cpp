@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
 #include <stdexcept>
 
 #include "scan/byte_scan.h"
@@ -68,47 +67,8 @@ std::string_view RowStore::RowAt(std::uint64_t offset) const {
     return std::string_view(begin, length);
 }
 
-std::uint64_t RowStore::CountRowEnds(std::uint64_t from, std::uint64_t to) const {
-    const char* const data = m_bytes.Data() + from;
-    const auto size = static_cast<std::size_t>(to - from);
-    return DispatchScan([&](auto scan) {
-        using Scan = decltype(scan);
-        std::uint64_t ends = 0;
-        for (std::size_t chunk = 0; chunk < size; chunk += kScanChunk)
-            ends += Scan::Popcount(ByteMaskAt<Scan>(data, size, chunk, '\n', size + kReadablePastRow));
-        return ends;
-    });
-}
-
-std::uint64_t RowStore::RowStartAtOrAfter(std::uint64_t offset) const {
-    const std::uint64_t size = m_bytes.Size();
-    if (offset == 0 || offset >= size) return std::min(offset, size);
-    const char* const data = m_bytes.Data();
-    if (data[offset - 1] == '\n') return offset;
-    // Every row ends in LF, so one follows.
-    const auto* lf =
-        static_cast<const char*>(std::memchr(data + offset, '\n', static_cast<std::size_t>(size - offset)));
-    return static_cast<std::uint64_t>(lf - data) + 1;
-}
-
-RowStore::Cursor RowStore::Rows(std::uint64_t from, std::uint64_t to) const {
-    Cursor cursor(*this);
-    cursor.m_offset = from;
-    cursor.m_end = to;
-    // The first run that starts at or after `from` begins next; a row at `from` that begins no run
-    // goes on from the run before, whose rows up to `from` are counted.
-    const auto next = std::lower_bound(m_runs.begin(), m_runs.end(), from,
-                                       [](const Run& run, std::uint64_t offset) { return run.firstOffset < offset; });
-    cursor.m_nextRun = static_cast<std::size_t>(next - m_runs.begin());
-    if (next != m_runs.begin() && (next == m_runs.end() || next->firstOffset != from)) {
-        const Run& run = *(next - 1);
-        cursor.m_line = run.firstLine + CountRowEnds(run.firstOffset, from) - 1;
-    }
-    return cursor;
-}
-
 bool RowStore::Cursor::Next(Row& row) {
-    if (m_offset >= m_end) return false;
+    if (m_offset >= m_store.Bytes()) return false;
     const auto& runs = m_store.m_runs;
     if (m_nextRun < runs.size() && runs[m_nextRun].firstOffset == m_offset) {
         m_line = runs[m_nextRun].firstLine;

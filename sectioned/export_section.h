@@ -84,14 +84,12 @@ public:
     // Walks the kept rows in file order.
     class Cursor {
     public:
-        explicit Cursor(const RowStore& store) : m_store(store), m_end(store.Bytes()) {}
+        explicit Cursor(const RowStore& store) : m_store(store) {}
         bool Next(Row& row);
 
     private:
-        friend class RowStore;
         const RowStore& m_store;
         std::uint64_t m_offset = 0;
-        std::uint64_t m_end;        // where the rows to walk end
         std::size_t m_nextRun = 0;  // the run that begins next
         std::uint64_t m_line = 0;
     };
@@ -128,13 +126,8 @@ public:
     std::uint64_t Count() const { return m_count; }
     bool Empty() const { return m_count == 0; }
     Cursor Rows() const { return Cursor(*this); }
-    // The rows that start in [from, to), both row starts (see RowStartAtOrAfter), with their line
-    // numbers: a part of the rows that another thread can walk.
-    Cursor Rows(std::uint64_t from, std::uint64_t to) const;
     // The bytes the kept rows take, each with its LF.
     std::uint64_t Bytes() const { return m_bytes.Size(); }
-    // Where the first row that starts at or after `offset` starts; Bytes() when none does.
-    std::uint64_t RowStartAtOrAfter(std::uint64_t offset) const;
     // The kept row that starts at `offset`.
     std::string_view RowAt(std::uint64_t offset) const;
     // The bytes of the kept row that starts at `offset`: the row, its LF, then at least kReadablePastRow
@@ -147,9 +140,6 @@ private:
         std::uint64_t firstOffset;
         std::uint64_t firstLine;
     };
-
-    // The rows that end in [from, to).
-    std::uint64_t CountRowEnds(std::uint64_t from, std::uint64_t to) const;
 
     RowKeeping m_keeping;
     std::uint64_t m_count = 0;

@@ -7,6 +7,7 @@
 #include "common/detail_text.h"
 #include "reading/field_cursor.h"
 #include "reading/line_reader.h"
+#include "scan/byte_scan.h"
 #include "sectioned/line_patterns.h"
 
 namespace vemox {
@@ -46,6 +47,34 @@ std::string Count(std::size_t count, std::string_view singular, std::string_view
     return std::to_string(count) + " " + std::string(count == 1 ? singular : plural);
 }
 
+// Reads a section's rows up to a blank line into `rows`; a long one goes into the store part by part,
+// while it may be kept. Each row kept is handed to `kept(offset, size, line)` right after it is stored.
+template <class Kept>
+void ReadKeptRows(LineReader& source, RowStore& rows, Kept&& kept) {
+    LinePart part;
+    while (!source.AtEnd() && source.ReadLinePart(part)) {
+        const bool keep = rows.KeepsNext();
+        const std::uint64_t start = rows.Bytes();
+        bool blank = IsBlankLine(part.bytes);
+        if (keep) rows.AppendPart(part.bytes);
+        while (!part.last && source.ReadLinePart(part)) {
+            blank = blank && IsBlankLine(part.bytes);
+            if (keep) rows.AppendPart(part.bytes);
+        }
+        // A blank line ends the section; a row that the data cut short is none.
+        if (blank || !part.last) {
+            if (keep) rows.DropRow(start);
+            break;
+        }
+        if (keep) {
+            rows.FinishRow(start, source.LineNumber());
+            kept(start, static_cast<std::size_t>(rows.Bytes() - start - 1), source.LineNumber());
+        } else {
+            rows.CountRow();
+        }
+    }
+}
+
 }  // namespace
 
 CDorviVexoConverter::CDorviVexoConverter(ConversionContext& context) : m_context(context) {}
@@ -62,7 +91,7 @@ StepEnd CDorviVexoConverter::ReadSource(ByteSource& source) {
     if (!end) end = ReadSections(reader);
     // Data cut short (a read error, a cancel) must not pass for a complete file, whatever it looked like.
     if (const StepEnd incomplete = CheckSourceComplete(reader, m_context)) return incomplete;
-    // The marks are worked out once the whole file is read: a failure then stands at its last line.
+    // The marks are settled once the whole file is read: a failure then stands at its last line.
     m_context.SetLineAtHand(reader.LineNumber());
     return end;
 }
@@ -190,25 +219,15 @@ StepEnd CDorviVexoConverter::ReadSectionRows(LineReader& source, ExportSection& 
     RowStore& rows = section.rows;
     if (rows.OnlyCounts()) {
         rows.Count(source.SkipToBlankLine());
+    } else if (&section == &m_event && m_eventsAsRead.BeginRows(m_event)) {
+        DispatchScan([&](auto scan) {
+            EventRowMapper<decltype(scan)> mapper(m_event, m_eventsAsRead.Layout(), m_eventsAsRead.Marks());
+            ReadKeptRows(source, rows, [&mapper](std::uint64_t offset, std::size_t size, std::uint64_t line) {
+                mapper.Map(offset, size, line);
+            });
+        });
     } else {
-        // Rows up to a blank line; a long one goes into the store part by part, while it may be kept.
-        while (!source.AtEnd() && source.ReadLinePart(part)) {
-            const bool keep = rows.KeepsNext();
-            const std::uint64_t start = rows.Bytes();
-            bool blank = IsBlankLine(part.bytes);
-            if (keep) rows.AppendPart(part.bytes);
-            while (!part.last && source.ReadLinePart(part)) {
-                blank = blank && IsBlankLine(part.bytes);
-                if (keep) rows.AppendPart(part.bytes);
-            }
-            // A blank line ends the section; a row that the data cut short is none.
-            if (blank || !part.last) {
-                if (keep) rows.DropRow(start);
-                break;
-            }
-            if (keep) rows.FinishRow(start, source.LineNumber());
-            else rows.CountRow();
-        }
+        ReadKeptRows(source, rows, [](std::uint64_t, std::size_t, std::uint64_t) {});
     }
     return kGoOn;
 }

@@ -42,18 +42,21 @@ private:
     StepEnd ReadSectionRows(LineReader& source, ExportSection& section);
     ConversionResult ConvertEvents(Destination& destination);
 
-    // The failure of MapRow on a kept row of `section`, with its reason; `what` names the row.
-    ConversionResult FailRow(RowMapping mapping, const ExportSection& section, const RowStore::Row& row,
+    // The failure of MapRow on a kept row of `section` (at source line `line`, with `fields` fields),
+    // with its reason; `what` names the row.
+    ConversionResult FailRow(RowMapping mapping, const ExportSection& section, std::uint64_t line, std::size_t fields,
                              std::string_view what);
-    // Every "[Event]" row mapped into two marks per accepted row, into `timeline`; a row that does not
-    // map, or whose times cannot be read, fails the file.
-    StepEnd MapEventRows(const EventColumns& columns, GrowableBuffer<TimelineEntry>& timeline);
+    // Every "[Event]" row mapped into two marks per accepted row, into `timeline`: as they were mapped
+    // while read, or mapped now when those marks do not hold. A row that does not map, or whose times
+    // cannot be read, fails the file.
+    StepEnd MapEventRows(GrowableBuffer<TimelineEntry>& timeline);
 
     ConversionContext& m_context;
     ExportSection m_recording{"Recording", RowKeeping::FirstOnly};
     ExportSection m_data{"Data", RowKeeping::CountOnly};
     ExportSection m_media{"Media", RowKeeping::CountOnly};
     ExportSection m_event{"Event", RowKeeping::All};
+    EventsAsRead m_eventsAsRead;
 };
 
 }  // namespace vemox

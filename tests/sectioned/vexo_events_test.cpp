@@ -184,6 +184,51 @@ TEST(VexoEvents, RepeatedTagsReplaceTablesAndColumnLinesAndAppendRows) {
               "3500\tLogo - Visit\tStop\tShelf.jpg\t\t\r\n");
 }
 
+// Rows are mapped as they are read, under the column line and the UNIT at hand; when a later table or
+// "[Event]" tag changes either, every row counts as read with the last ones: marks, failures and all.
+TEST(VexoEvents, RowsMapUnderTheLastColumnLineAndUnit) {
+    const std::string head = std::string(kVexoHeader) + RecordingPart();
+    const std::string aoiFirst =
+        "AoiName\tDuration\tCategory\tType\tRecordingTimestamp\tMediaName\tFixationPointX\tFixationPointY";
+    struct Case {
+        const char* name;
+        std::string bytes;
+        ConversionResult result;
+        std::string marksOrDetail;
+    };
+    const Case cases[] = {
+        {"a table after the rows changes the unit",
+         head + EventPart({"1520999\t999\tAOI\tVisit\tA\tM\t\t"}, "s") + InfoTable("Event", kEventColumns, "ms"),
+         ConversionResult::Converted, Start("1520999", "A - Visit", "M") + Stop("1521998", "A - Visit", "M")},
+        {"a second section, same column line, another unit",
+         head + EventPart({"1520999\t999\tAOI\tVisit\tA\tM\t\t"}, "s") +
+             EventPart({"2000000\t1\tAOI\tVisit\tB\tM\t\t"}, "ms"),
+         ConversionResult::Converted,
+         Start("1520999", "A - Visit", "M") + Stop("1521998", "A - Visit", "M") + Start("2000000", "B - Visit", "M") +
+             Stop("2000001", "B - Visit", "M")},
+        {"a row unreadable as read, readable under the last column line",
+         head + EventPart({"A\t5\tAOI\tVisit\t100\tM\t\t"}) +
+             RowSection("Event", aoiFirst, {"B\t5\tAOI\tVisit\t200\tM\t\t"}),
+         ConversionResult::Converted,
+         Start("100", "A - Visit", "M") + Stop("105", "A - Visit", "M") + Start("200", "B - Visit", "M") +
+             Stop("205", "B - Visit", "M")},
+        {"a row readable as read, unreadable under the last column line",
+         head + EventPart({"100\t5\tAOI\tVisit\tA\tM\t\t"}) +
+             RowSection("Event", aoiFirst, {"B\t5\tAOI\tVisit\t200\tM\t\t"}),
+         ConversionResult::MalformedContent, "event row: \"RecordingTimestamp\" is not a number (found \"A\")"},
+    };
+    for (const Case& c : cases) {
+        const Outcome outcome = ConvertVexo(c.bytes);
+        EXPECT_EQ(outcome.result, c.result) << c.name << ": " << outcome.LastDetail();
+        if (c.result == ConversionResult::Converted) {
+            EXPECT_EQ(MarksOf(outcome), c.marksOrDetail) << c.name;
+        } else {
+            EXPECT_EQ(outcome.LastDetail(), c.marksOrDetail) << c.name;
+            EXPECT_EQ(DetailLines(outcome), std::vector<std::uint64_t>{kFirstEventLine}) << c.name;
+        }
+    }
+}
+
 TEST(VexoEvents, SectionsEndingAtTheEndOfTheFileAreComplete) {
     const std::string full = ExportWithEvents({"1\t1\tAOI\tVisit\tA\tM\t\t", "2\t1\tAOI\tVisit\tB\tM\t\t"});
     const std::string expected =
@@ -245,10 +290,10 @@ TEST(VexoEvents, BadEventRowsLeaveOnlyTheFirstTwoLines) {
     }
 }
 
-// A large "[Event]" section is mapped in two parts at once. Its marks are those of its rows in time
-// order, ties in row order, as of a small one; a bad row in either part fails the file with its line,
-// and of two bad rows the first in the file is the one reported.
-TEST(VexoEvents, LargeSectionsMapInPartsAsAWhole) {
+// A large "[Event]" section: its marks are those of its rows in time order, ties in row order, as of a
+// small one; a bad row anywhere fails the file with its line, and of two bad rows the first in the file
+// is the one reported.
+TEST(VexoEvents, LargeSectionsMapAsAWhole) {
     constexpr int kRows = 60000;  // some 1.5 MB of rows
     std::vector<std::string> rows;
     std::vector<std::pair<int, std::string>> marks;  // in the order added: each row's start, then its stop
