@@ -19,6 +19,7 @@
 #include "tests/support/exports.h"
 #include "tests/support/recording_observer.h"
 #include "tests/support/test_files.h"
+#include "tests/support/write_counting_destination.h"
 
 namespace vemox::test {
 namespace {
@@ -123,44 +124,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, CancelTest,
                                            CancelCase{"VexoFromAFile", Vexo(), LargeVexo, true}),
                          [](const ::testing::TestParamInfo<CancelCase>& info) { return std::string(info.param.what); });
 
-// Counts the lines that reach the destination's files.
-class CountingDestination final : public Destination {
-public:
-    Creation Create(std::string_view name) override {
-        Creation creation = memory.Create(name);
-        if (creation.file) creation.file = std::make_unique<Counted>(std::move(creation.file), writes);
-        return creation;
-    }
-    std::filesystem::path PathOf(std::string_view name) const override { return memory.PathOf(name); }
-    bool Remove(std::string_view name) override { return memory.Remove(name); }
-
-    MemoryDestination memory;
-    std::size_t writes = 0;
-
-private:
-    class Counted final : public OutputFile {
-    public:
-        Counted(std::unique_ptr<OutputFile> file, std::size_t& writes) : m_file(std::move(file)), m_writes(writes) {}
-        bool Write(std::string_view bytes) override {
-            ++m_writes;
-            return m_file->Write(bytes);
-        }
-        bool Close() override { return m_file->Close(); }
-        std::string LastError() const override { return m_file->LastError(); }
-
-    private:
-        std::unique_ptr<OutputFile> m_file;
-        std::size_t& m_writes;
-    };
-};
-
 // A ".vexo" is read whole before its marks are written; a cancel while they are written stops that too,
 // after a few thousand lines at most, and its file goes.
 TEST(CancelTest, AVexoStopsWhileItWritesItsMarks) {
     std::vector<std::string> events;
     for (int i = 0; i < 100'000; ++i) events.push_back(std::to_string(i) + "\t5\tAOI\tVisit\tLogo\tShelf.jpg\t\t");
     const std::string bytes = ExportWithEvents(events);
-    CountingDestination destination;
+    WriteCountingDestination destination;
     CancelToken cancel;
     RecordingObserver observer;
     observer.onOutputCreated = [&](const std::filesystem::path&) { cancel.Cancel(); };

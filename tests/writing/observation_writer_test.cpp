@@ -21,6 +21,7 @@
 #include "tests/support/start_gate.h"
 #include "tests/support/test_files.h"
 #include "tests/support/test_names.h"
+#include "tests/support/write_counting_destination.h"
 #include "vemox/folder_destination.h"
 #include "vemox/memory_destination.h"
 
@@ -589,38 +590,6 @@ TEST(ObservationWriterTest, LinesFormattedApartAreTheBytesOfLineByLine) {
     writer.WriteLines(lines);
     EXPECT_EQ(destination.Files().at("Zelvan-d apart.txt"), destination.Files().at("Zelvan-d line by line.txt"));
 }
-
-// Counts the writes that reach the files of a destination in memory.
-class WriteCountingDestination final : public Destination {
-public:
-    Creation Create(std::string_view name) override {
-        Creation creation = memory.Create(name);
-        if (creation.file) creation.file = std::make_unique<CountingFile>(std::move(creation.file), writes);
-        return creation;
-    }
-    std::filesystem::path PathOf(std::string_view name) const override { return memory.PathOf(name); }
-    bool Remove(std::string_view name) override { return memory.Remove(name); }
-
-    MemoryDestination memory;
-    std::size_t writes = 0;
-
-private:
-    class CountingFile final : public OutputFile {
-    public:
-        CountingFile(std::unique_ptr<OutputFile> file, std::size_t& writes)
-            : m_file(std::move(file)), m_writes(writes) {}
-        bool Write(std::string_view bytes) override {
-            ++m_writes;
-            return m_file->Write(bytes);
-        }
-        bool Close() override { return m_file->Close(); }
-        std::string LastError() const override { return m_file->LastError(); }
-
-    private:
-        std::unique_ptr<OutputFile> m_file;
-        std::size_t& m_writes;
-    };
-};
 
 // The lines of one source row, held, go in one write; none is lost: opening the next file hands the
 // held lines to the file before, and closing hands what is held.
