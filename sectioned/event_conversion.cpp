@@ -3,7 +3,6 @@
 // time order. In four steps: the rows are mapped into marks (mostly while they were read), the first
 // failure among them is reported, the marks are put in time order, and they are written in that order.
 
-#include <algorithm>
 #include <string>
 
 #include "sectioned/event_rows.h"
@@ -48,10 +47,7 @@ ConversionResult CDorviVexoConverter::ConvertEvents(Destination& destination) {
     RowValues recordingValues;
     if (const RowMapping mapping = MapStoredRow(recordingRow.text, m_recording.columnIds, recordingValues);
         mapping != RowMapping::Mapped)
-        return FailRow(
-            mapping, m_recording, recordingRow.line,
-            static_cast<std::size_t>(std::count(recordingRow.text.begin(), recordingRow.text.end(), '\t')) + 1,
-            "recording row");
+        return FailRow(mapping, m_recording, recordingRow.line, FieldCountOf(recordingRow.text), "recording row");
 
     const auto text = [&recordingValues](std::string_view columnId, std::string_view fallback) {
         return recordingValues.Has(columnId) ? recordingValues.Get(columnId) : fallback;

@@ -138,19 +138,13 @@ public:
         const std::string_view text(m_events.rows.RowBytes(offset), size);
         if (const RowMapping mapping = MapStoredRow(text, m_events.columnIds, m_values);
             mapping != RowMapping::Mapped) {
-            m_mapped.failure = EventRowFailure{line, FieldCount(text), mapping, {}};
+            m_mapped.failure = EventRowFailure{line, FieldCountOf(text), mapping, {}};
             return false;
         }
         return !IsAccepted(m_values, m_layout.columns) || AddMarks(m_values, offset, line);
     }
 
 private:
-    static std::size_t FieldCount(std::string_view text) {
-        std::size_t fields = 1;
-        for (const char byte : text) fields += byte == '\t' ? 1 : 0;
-        return fields;
-    }
-
     template <class Values>
     bool AddMarks(const Values& values, std::uint64_t offset, std::uint64_t line) {
         const std::string_view timestamp = values.At(m_layout.columns.timestamp);

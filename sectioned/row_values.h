@@ -18,6 +18,13 @@ enum class RowMapping {
     WrongFieldCount,  // the row has more or fewer fields than the column line names
 };
 
+// How many fields a row has, as a failure to map it says: one more than it has tabs.
+inline std::size_t FieldCountOf(std::string_view row) {
+    std::size_t fields = 1;
+    for (const char byte : row) fields += byte == '\t' ? 1 : 0;
+    return fields;
+}
+
 class RowValues;
 
 // Fills `values` with the fields of `row` under the IDs of `columnIds`; anything but Mapped leaves

@@ -18,7 +18,7 @@ void CDorviObservationWriter::NoteFailure(std::string reason) {
 bool CDorviObservationWriter::OpenFile(Destination& destination, std::string_view project, std::string_view date,
                                        std::string_view recording) {
     if (IsOpen()) {
-        HandPending();  // the lines held stay held for the new file
+        HandPending();  // what is held goes into the file it belongs to; holding goes on
         if (!m_file->Close()) NoteFailure("closing the previous observation file failed: " + m_file->LastError());
         m_file.reset();
     }
