@@ -76,6 +76,7 @@ public:
     // that reads on a thread of its own so takes the search for line ends off the converting side. With
     // a filter, which the source keeps while it may use it, every block comes so (unless its lines are too many), with
     // the filter's marks: the rows it passes over save far more than finding them costs, on whichever side.
+    // NOLINTNEXTLINE(performance-unnecessary-value-param): a sink, as in the sources that keep it
     virtual void IndexLines(std::shared_ptr<const LineFilter> /*filter*/) {}
     // Why the data ended before all Size() bytes came ("" when it did not): a read error, or a file
     // that became shorter while it was read.

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Style and lint check: clang-format on every C++ file of the repository (.clang-format), then
 # clang-tidy (.clang-tidy) on the core's sources: platform/, common/, scan/, reading/, writing/, tsv/, sectioned/, engine/, batch/, cli/, python/
-# (not tests, bench, fuzz or the Windows dialog), with the compile commands of the linux preset.
+# (not tests, bench, fuzz or the Windows dialog), with the linux preset's flags.
 # Changes nothing; exits non-zero on any difference or finding.
 #
 #   bash scripts/check_style.sh [--format-only | --tidy-only]
@@ -33,24 +33,33 @@ fi
 
 if ((run_tidy)); then
   echo "=== clang-tidy: the core's sources"
-  # The compile commands, and the folder of links to the header-only libraries that they name.
-  cmake --preset linux >/dev/null
-  database=build/linux/compile_commands.json
-  # The core's sources that the linux build compiles (the Windows-only ones are not in the database).
-  mapfile -t sources < <(git ls-files platform common scan reading writing tsv sectioned engine batch cli python | grep -E '\.cpp$' |
-    while read -r file; do grep -q -F "\"file\": \"${PWD}/${file}\"" "${database}" && echo "${file}"; done)
-  log=build/linux/clang-tidy.log
-  if printf '%s\0' "${sources[@]}" |
-    xargs -0 -n 1 -P 2 clang-tidy -p build/linux --quiet --warnings-as-errors='*' >"${log}" 2>&1; then
-    echo "clang-tidy: ${#sources[@]} files, no finding"
-  else
-    # A header's finding shows once per file that includes it: each is listed once.
-    grep -E '^/.*: (warning|error): ' "${log}" | sed "s|^${PWD}/||" | sort -u >"${log}.findings" || true
+  # The checks match over every declaration of a compilation, the standard library's too, and that is
+  # most of their cost: the core is checked as one compilation per library (the unity sources that CMake
+  # generates, which include each library's .cpp files), not one per file. Configuring is enough; each
+  # file compiling on its own is the linux build's business.
+  folders=(platform common scan reading writing tsv sectioned engine batch cli python)
+  build=build/tidy
+  cmake --preset linux -B "${build}" -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=0 \
+    -DVEMOX_BUILD_TESTS=OFF -DVEMOX_BUILD_BENCH=OFF >/dev/null
+  pattern="^${PWD}/(${build}/)?($(IFS='|'; echo "${folders[*]}"))/"
+  mapfile -t sources < <(python3 -c 'import json, sys; print("\n".join(e["file"] for e in json.load(open(sys.argv[1]))))' \
+    "${build}/compile_commands.json" | grep -E "${pattern}")
+  log=${build}/clang-tidy.log
+  # The configuration is named, as the generated sources lie outside the tree that holds it.
+  printf '%s\0' "${sources[@]}" |
+    xargs -0 -n 1 -P 2 clang-tidy -p "${build}" --config-file=.clang-tidy --quiet >"${log}" 2>&1 || true
+  # A header's finding shows once per compilation that includes it: each is listed once. The generated
+  # sources' own lines (an #include of a .cpp file) are not findings.
+  grep -E '^/.*: (warning|error): ' "${log}" | grep -v "^${PWD}/${build}/" | sed "s|^${PWD}/||" | sort -u >"${log}.findings" || true
+  checked=$(grep -hoE '^#include "[^"]+\.cpp"' "${sources[@]}" | wc -l)
+  if [[ -s ${log}.findings ]]; then
     cat "${log}.findings"
     echo "--- findings by check:"
-    sed "s/,-warnings-as-errors//" "${log}.findings" | grep -oE "\\[[a-z0-9.-]+\\]$" | sort | uniq -c | sort -rn || true
-    echo "clang-tidy: $(wc -l <"${log}.findings") findings in ${#sources[@]} files (full output: ${log})"
+    grep -oE "\[[a-z0-9.-]+(,-warnings-as-errors)?\]$" "${log}.findings" | sed "s/,-warnings-as-errors//" | sort | uniq -c | sort -rn || true
+    echo "clang-tidy: $(wc -l <"${log}.findings") findings in ${checked} files (full output: ${log})"
     status=1
+  else
+    echo "clang-tidy: ${checked} files in ${#sources[@]} compilations, no finding"
   fi
 fi
 
