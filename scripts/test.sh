@@ -3,7 +3,7 @@
 # (clang-format, clang-tidy), then builds and runs the native tests, the same tests under
 # AddressSanitizer and UndefinedBehaviorSanitizer, the reading and the engine's tests under
 # ThreadSanitizer, the Windows build under Wine, and a short run of every fuzz target. Exits non-zero
-# when any step fails.
+# when any step fails; prints each stage's time at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -24,9 +24,11 @@ stage() {
 stage "setup" bash scripts/setup.sh
 source scripts/wine-env.sh
 
-build_preset() {
-  cmake --preset "$1" >/dev/null
-  cmake --build --preset "$1"
+build_preset() {  # PRESET [nice]: configures and builds; "nice" at a lower priority
+  local run=()
+  [[ ${2:-} == nice ]] && run=(nice -n 10)
+  "${run[@]}" cmake --preset "$1" >/dev/null
+  "${run[@]}" cmake --build --preset "$1"
 }
 
 run_preset() {
@@ -34,17 +36,43 @@ run_preset() {
   stage "$1: test" ctest --preset "$1"
 }
 
+# A stage that runs beside the next ones, its output kept until it ends (then shown, with its time).
+# Should a stage beside it fail, it is ended with the script.
+background_log=""
+background_pid=""
+in_background() {
+  background_log=$(mktemp)
+  stage "$@" >"${background_log}" 2>&1 &
+  background_pid=$!
+  trap 'if [[ -n ${background_pid} ]]; then pkill -P "${background_pid}" 2>/dev/null || true; fi' EXIT
+}
+wait_background() {
+  local status=0
+  wait "${background_pid}" || status=$?
+  background_pid=""
+  cat "${background_log}"
+  stage_times+=("$(sed -n 's/^=== \(.* s\)$/\1/p' "${background_log}" | tail -n 1)")
+  rm -f "${background_log}"
+  return "${status}"
+}
+
 stage "style: clang-format and clang-tidy" bash scripts/check_style.sh
 
 run_preset linux
 run_preset asan
 run_preset tsan
-run_preset windows
+stage "windows: configure, build" build_preset windows
+# The Windows tests mostly wait on Wine and on the dialog: the next builds run beside them, at a lower
+# priority, so that the dialog's test keeps its pace.
+in_background "windows: test (beside the next builds)" ctest --preset windows
+stage "web: configure, build" build_preset web nice
+# The fuzz targets are built by the fuzz preset: the sanitizers with libFuzzer's coverage.
+stage "fuzz: configure, build" build_preset fuzz nice
+wait_background
 # The converter page (preset web): the engine's in-memory tests under Node, the page in headless Chromium.
-run_preset web
+stage "web: test" ctest --preset web
 
 # A smoke run: long enough to catch a crash that the seeds are close to, two targets at a time.
-stage "fuzz: configure, build" build_preset fuzz
 stage "fuzz: about 30 s per target" env VEMOX_FUZZ_JOBS=2 bash scripts/fuzz.sh 30
 
 printf '%s\n' "${stage_times[@]}"
