@@ -24,11 +24,9 @@ stage() {
 stage "setup" bash scripts/setup.sh
 source scripts/wine-env.sh
 
-build_preset() {  # PRESET [nice]: configures and builds; "nice" at a lower priority
-  local run=()
-  [[ ${2:-} == nice ]] && run=(nice -n 10)
-  "${run[@]}" cmake --preset "$1" >/dev/null
-  "${run[@]}" cmake --build --preset "$1"
+build_preset() {
+  cmake --preset "$1" >/dev/null
+  cmake --build --preset "$1"
 }
 
 run_preset() {
@@ -61,19 +59,16 @@ stage "style: clang-format and clang-tidy" bash scripts/check_style.sh
 run_preset linux
 run_preset asan
 run_preset tsan
+stage "fuzz: configure, build" build_preset fuzz
 stage "windows: configure, build" build_preset windows
-# The Windows tests mostly wait on Wine and on the dialog: the next builds run beside them, at a lower
-# priority, so that the dialog's test keeps its pace.
-in_background "windows: test (beside the next builds)" ctest --preset windows
-stage "web: configure, build" build_preset web nice
-# The fuzz targets are built by the fuzz preset: the sanitizers with libFuzzer's coverage.
-stage "fuzz: configure, build" build_preset fuzz nice
+# The Windows tests mostly wait on Wine and on the dialog: the fuzz targets' smoke run goes beside them,
+# at a lower priority, so that the dialog's test keeps its pace (the fuzzers' time is fixed; they do a
+# little less in it). Long enough to catch a crash that the seeds are close to, two targets at a time.
+in_background "windows: test (beside the fuzz run)" ctest --preset windows
+stage "fuzz: about 30 s per target" nice -n 10 env VEMOX_FUZZ_JOBS=2 bash scripts/fuzz.sh 30
 wait_background
 # The converter page (preset web): the engine's in-memory tests under Node, the page in headless Chromium.
-stage "web: test" ctest --preset web
-
-# A smoke run: long enough to catch a crash that the seeds are close to, two targets at a time.
-stage "fuzz: about 30 s per target" env VEMOX_FUZZ_JOBS=2 bash scripts/fuzz.sh 30
+run_preset web
 
 printf '%s\n' "${stage_times[@]}"
 echo "=== all test suites passed in $((SECONDS / 60)) min $((SECONDS % 60)) s"
