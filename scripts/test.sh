@@ -34,23 +34,28 @@ run_preset() {
   stage "$1: test" ctest --preset "$1"
 }
 
-# A stage that runs beside the next ones, its output kept until it ends (then shown, with its time).
-# Should a stage beside it fail, it is ended with the script.
-background_log=""
-background_pid=""
+# Stages that run beside the next ones, their output kept until they end (then shown, with their times).
+# Should a stage beside them fail, they are ended with the script.
+background_pids=()
+background_logs=()
 in_background() {
-  background_log=$(mktemp)
-  stage "$@" >"${background_log}" 2>&1 &
-  background_pid=$!
-  trap 'if [[ -n ${background_pid} ]]; then pkill -P "${background_pid}" 2>/dev/null || true; fi' EXIT
+  local log
+  log=$(mktemp)
+  stage "$@" >"${log}" 2>&1 &
+  background_pids+=("$!")
+  background_logs+=("${log}")
+  trap 'for pid in "${background_pids[@]}"; do pkill -P "${pid}" 2>/dev/null || true; done' EXIT
 }
 wait_background() {
-  local status=0
-  wait "${background_pid}" || status=$?
-  background_pid=""
-  cat "${background_log}"
-  stage_times+=("$(sed -n 's/^=== \(.* s\)$/\1/p' "${background_log}" | tail -n 1)")
-  rm -f "${background_log}"
+  local status=0 index
+  for index in "${!background_pids[@]}"; do
+    wait "${background_pids[index]}" || status=$?
+    cat "${background_logs[index]}"
+    stage_times+=("$(sed -n 's/^=== \(.* s\)$/\1/p' "${background_logs[index]}" | tail -n 1)")
+    rm -f "${background_logs[index]}"
+  done
+  background_pids=()
+  background_logs=()
   return "${status}"
 }
 
@@ -61,14 +66,16 @@ run_preset asan
 run_preset tsan
 stage "fuzz: configure, build" build_preset fuzz
 stage "windows: configure, build" build_preset windows
-# The Windows tests mostly wait on Wine and on the dialog: the fuzz targets' smoke run goes beside them,
-# at a lower priority, so that the dialog's test keeps its pace (the fuzzers' time is fixed; they do a
-# little less in it). Long enough to catch a crash that the seeds are close to, two targets at a time.
+# The converter page (preset web): the engine's in-memory tests under Node, the page in headless Chromium.
+stage "web: configure, build" build_preset web
+# The Windows tests and the page's tests mostly wait (on Wine and the dialog, on the browsers): the fuzz
+# targets' smoke run goes beside them at a lower priority, so that those tests keep their pace (the
+# fuzzers' time is fixed; they do a little less in it). Long enough to catch a crash that the seeds are
+# close to, two targets at a time.
 in_background "windows: test (beside the fuzz run)" ctest --preset windows
+in_background "web: test (beside the fuzz run)" ctest --preset web
 stage "fuzz: about 30 s per target" nice -n 10 env VEMOX_FUZZ_JOBS=2 bash scripts/fuzz.sh 30
 wait_background
-# The converter page (preset web): the engine's in-memory tests under Node, the page in headless Chromium.
-run_preset web
 
 printf '%s\n' "${stage_times[@]}"
 echo "=== all test suites passed in $((SECONDS / 60)) min $((SECONDS % 60)) s"
