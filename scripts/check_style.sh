@@ -46,8 +46,11 @@ if ((run_tidy)); then
     "${build}/compile_commands.json" | grep -E "${pattern}")
   log=${build}/clang-tidy.log
   # The configuration is named, as the generated sources lie outside the tree that holds it.
+  # Findings are warnings (exit 0); a compilation that does not parse exits non-zero with its errors in
+  # the log, and a tool that fails without a word still fails the check.
+  tidy_status=0
   printf '%s\0' "${sources[@]}" |
-    xargs -0 -n 1 -P 2 clang-tidy -p "${build}" --config-file=.clang-tidy --quiet >"${log}" 2>&1 || true
+    xargs -0 -n 1 -P 2 clang-tidy -p "${build}" --config-file=.clang-tidy --quiet >"${log}" 2>&1 || tidy_status=$?
   # A header's finding shows once per compilation that includes it: each is listed once. The generated
   # sources' own lines (an #include of a .cpp file) are not findings.
   grep -E '^/.*: (warning|error): ' "${log}" | grep -v "^${PWD}/${build}/" | sed "s|^${PWD}/||" | sort -u >"${log}.findings" || true
@@ -55,8 +58,11 @@ if ((run_tidy)); then
   if [[ -s ${log}.findings ]]; then
     cat "${log}.findings"
     echo "--- findings by check:"
-    grep -oE "\[[a-z0-9.-]+(,-warnings-as-errors)?\]$" "${log}.findings" | sed "s/,-warnings-as-errors//" | sort | uniq -c | sort -rn || true
+    grep -oE "\[[a-z0-9.-]+\]$" "${log}.findings" | sort | uniq -c | sort -rn || true
     echo "clang-tidy: $(wc -l <"${log}.findings") findings in ${checked} files (full output: ${log})"
+    status=1
+  elif ((tidy_status != 0)); then
+    echo "clang-tidy failed (exit ${tidy_status}) with no finding to show: ${log}"
     status=1
   else
     echo "clang-tidy: ${checked} files in ${#sources[@]} compilations, no finding"
