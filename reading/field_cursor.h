@@ -40,30 +40,40 @@ public:
         return m_start < m_size;
     }
 
-    // The most fields that TakeSingleByteFields takes at once: they and their tabs fill one mask.
-    static constexpr std::size_t kMostSingleByteFields = kScanChunk / 2;
+    // The most fields that TakeShortFields takes at once: one-byte fields and their tabs fill one mask.
+    static constexpr std::size_t kMostShortFields = kScanChunk / 2;
 
-    // Takes `count` (1 to kMostSingleByteFields) fields from the current one on at once, when each of
-    // them is exactly one byte long: bit i of `ones` is then set where the i-th of them is "1", and the
-    // cursor stands on the last of them. Otherwise false, with the cursor left as it was. Adjacent
-    // AOI-hit columns ("0" or "1" each) are read so without walking from field to field.
-    bool TakeSingleByteFields(std::size_t count, std::uint64_t& ones) {
-        const std::size_t span = 2 * count - 1;  // the fields and the tabs between them
-        if (m_start >= m_size || m_size - m_start < span) return false;
-        const std::uint64_t tabs = ByteMaskAt<Scan>(m_data, m_size, m_start, '\t');
-        const std::uint64_t inSpan = (std::uint64_t{1} << span) - 1;
-        constexpr std::uint64_t kOddBytes = 0xAAAAAAAAAAAAAAAAULL;
-        // A tab after every field but the last, and the last ended by a tab or the line end.
-        if ((tabs & inSpan) != (kOddBytes & inSpan)) return false;
-        if (m_start + span < m_size && ((tabs >> span) & 1) == 0) return false;
+    // Takes `count` (1 to kMostShortFields) fields from the current one on at once, when each of them
+    // exists and is empty or one byte long, in any mix: bit i of `ones` is then set where the i-th of
+    // them is "1", and the cursor stands on the last of them. Otherwise false, with the cursor left as
+    // it was. Adjacent AOI-hit columns ("0", "1", or empty where the media shown holds no such AOI)
+    // are read so from one tab mask, without walking from field to field.
+    bool TakeShortFields(std::size_t count, std::uint64_t& ones) {
+        if (m_start >= m_size) return false;
+        const std::size_t left = m_size - m_start;
+        // Where fields end: at their tabs, and the line's last field at the line end, a bit of its own
+        // when the line ends within the mask.
+        std::uint64_t ends = ByteMaskAt<Scan>(m_data, m_size, m_start, '\t');
+        if (left < kScanChunk) ends |= std::uint64_t{1} << left;
+        if (Scan::Popcount(ends) < count) return false;
+        const auto last = static_cast<std::size_t>(std::countr_zero(Scan::DropLowest(ends, count - 1)));
+        // The fields' bytes: none may be followed by another byte of its field.
+        const std::uint64_t bytes = ~ends & ((std::uint64_t{1} << last) - 1);
+        if (((bytes << 1) & ~ends) != 0) return false;
+        // The last field is empty when an end comes right before its own; a field that would start at
+        // the line end (after a tab that ends the line) does not exist.
+        const std::size_t lastStart = last == 0 || ((ends >> (last - 1)) & 1) != 0 ? last : last - 1;
+        if (lastStart >= left) return false;
+        // A "1" is a field's one byte: its field is the number of ends before it.
         ones = 0;
-        const std::uint64_t oneBytes = ByteMaskAt<Scan>(m_data, m_size, m_start, '1') & inSpan & ~kOddBytes;
+        const std::uint64_t oneBytes = ByteMaskAt<Scan>(m_data, m_size, m_start, '1') & bytes;
         for (std::uint64_t bits = oneBytes; bits != 0; bits &= bits - 1) {
-            ones |= std::uint64_t{1} << (std::countr_zero(bits) / 2);
+            const std::uint64_t before = (bits & (~bits + 1)) - 1;
+            ones |= std::uint64_t{1} << Scan::Popcount(ends & before);
         }
         m_index += count - 1;
-        m_start += span - 1;
-        m_end = m_start + 1;
+        m_end = m_start + last;
+        m_start += lastStart;
         // The tabs still to take are those after the last field's end.
         m_chunk = m_end < m_size ? m_end + 1 : m_size;
         LoadChunk();

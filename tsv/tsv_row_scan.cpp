@@ -53,11 +53,12 @@ TsvRowScan::TsvRowScan(const TsvColumnMap& columns) {
     m_longRow = TsvLongRow(std::move(wanted));
 
     // Runs of adjacent AOI-hit columns that are no role column: exports put their AOI-hit columns side
-    // by side, and on most rows every one of them holds a single byte.
+    // by side, and on almost every row each of them holds one byte or, where the media shown holds no
+    // such AOI, none.
     constexpr std::size_t kShortestRun = 4;
     for (std::size_t first = 0; first < m_steps.size();) {
         std::size_t end = first;
-        while (end < m_steps.size() && end - first < FieldCursor::kMostSingleByteFields && m_steps[end].aoi >= 0 &&
+        while (end < m_steps.size() && end - first < FieldCursor::kMostShortFields && m_steps[end].aoi >= 0 &&
                m_steps[end].role < 0 &&
                m_steps[end].column - m_steps[first].column == static_cast<std::int32_t>(end - first))
             ++end;
@@ -75,7 +76,7 @@ public:
         while (static_cast<std::size_t>(m_steps[m_slot].column) < column) ++m_slot;
         return m_row.Holds(m_slot);
     }
-    bool TakeSingleByteFields(std::size_t, std::uint64_t&) { return false; }
+    bool TakeShortFields(std::size_t, std::uint64_t&) { return false; }
     std::string_view Field() const { return m_row.Field(m_slot); }
 
 private:
@@ -115,7 +116,7 @@ void TsvRowScan::ScanFields(Cursor& cursor) {
         const Step& step = m_steps[next];
         if (!cursor.MoveTo(static_cast<std::size_t>(step.column))) break;
         std::uint64_t ones = 0;
-        if (step.run > 0 && cursor.TakeSingleByteFields(static_cast<std::size_t>(step.run), ones)) {
+        if (step.run > 0 && cursor.TakeShortFields(static_cast<std::size_t>(step.run), ones)) {
             // The whole run at once: its hit bits go in as the steps one by one would have put them.
             auto ordinal = static_cast<std::size_t>(step.aoi);
             for (auto left = static_cast<std::size_t>(step.run); left > 0;) {

@@ -1,5 +1,6 @@
 // Micro-benchmarks of the converters' own hot loops on a generated export in memory: the row scan of
-// the tab-separated converter (field walk, hit scan, role values) without reading or writing files.
+// the tab-separated converter (field walk, hit scan, role values) without reading or writing files, on
+// every row (the converter passes over the rows that repeat the row before; these are all the rows).
 
 #include <benchmark/benchmark.h>
 
@@ -7,6 +8,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "bench/generator/text_sink.h"
@@ -28,11 +30,29 @@ struct TsvRows {
     TsvColumnMap columns;
 };
 
-const TsvRows& Export(benchgen::TsvDialect dialect) {
-    static TsvRows exports[2];
-    TsvRows& rows = exports[dialect == benchgen::TsvDialect::Compact ? 0 : 1];
-    if (!rows.rows.empty()) return rows;
+// The exports measured: the first ones (every hit cell "0" or "1"), and the shapes of real exports,
+// with their empty hit cells.
+struct Shape {
+    benchgen::TsvDialect dialect;
+    benchgen::TsvShape shape;
+    std::uint32_t aois;
+};
+constexpr Shape kCompact{benchgen::TsvDialect::Compact, benchgen::TsvShape::Uniform, 16};
+constexpr Shape kSpaced{benchgen::TsvDialect::Spaced, benchgen::TsvShape::Uniform, 16};
+constexpr Shape kMedia{benchgen::TsvDialect::Compact, benchgen::TsvShape::Media, 16};
+constexpr Shape kNarrow{benchgen::TsvDialect::Compact, benchgen::TsvShape::Narrow, 16};
+constexpr Shape kAois200{benchgen::TsvDialect::Compact, benchgen::TsvShape::Media, 200};
+
+const TsvRows& Export(const Shape& shape) {
+    static std::vector<std::pair<const Shape*, TsvRows>> exports;
+    for (auto& [made, rows] : exports) {
+        if (made == &shape) return rows;
+    }
+    TsvRows& rows = exports.emplace_back(&shape, TsvRows{}).second;
+    const benchgen::TsvDialect dialect = shape.dialect;
     benchgen::ExportOptions options;
+    options.shape = shape.shape;
+    options.aois = shape.aois;
     options.seed = 11;
     options.targetBytes = std::uint64_t{32} << 20;
     {
@@ -78,8 +98,8 @@ const TsvRows& Export(benchgen::TsvDialect dialect) {
     return rows;
 }
 
-void BM_TsvRowScan(benchmark::State& state, benchgen::TsvDialect dialect) {
-    const TsvRows& rows = Export(dialect);
+void BM_TsvRowScan(benchmark::State& state, const Shape& shape) {
+    const TsvRows& rows = Export(shape);
     std::uint64_t changes = 0;
     for (auto _ : state) {
         TsvRowScan scan(rows.columns);
@@ -95,7 +115,10 @@ void BM_TsvRowScan(benchmark::State& state, benchgen::TsvDialect dialect) {
     state.counters["ns/row"] = benchmark::Counter(static_cast<double>(state.iterations() * rows.rows.size()),
                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK_CAPTURE(BM_TsvRowScan, compact, benchgen::TsvDialect::Compact)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_TsvRowScan, spaced, benchgen::TsvDialect::Spaced)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TsvRowScan, compact, kCompact)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TsvRowScan, spaced, kSpaced)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TsvRowScan, media, kMedia)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TsvRowScan, narrow, kNarrow)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TsvRowScan, aois200, kAois200)->Unit(benchmark::kMillisecond);
 
 }  // namespace

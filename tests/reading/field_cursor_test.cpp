@@ -99,18 +99,21 @@ TYPED_TEST(KernelTest, FieldCursorFindsTheSameFieldsAsAPlainSplit) {
     }
 }
 
-// Runs of one-byte fields taken at once agree with the plain split: taken exactly when every field of
-// the run exists and is one byte long, with a bit for each "1", and the walk goes on as if field by field.
-TYPED_TEST(KernelTest, FieldCursorTakesRunsOfSingleByteFieldsAsAPlainSplitSays) {
+// Runs of short fields taken at once agree with the plain split: taken exactly when every field of the
+// run exists and is empty or one byte long, with a bit for each "1", and the walk goes on as if field by
+// field.
+TYPED_TEST(KernelTest, FieldCursorTakesRunsOfShortFieldsAsAPlainSplitSays) {
     std::mt19937 random(5);
     for (int round = 0; round < 5000; ++round) {
-        // Mostly one-byte fields, some empty or longer; lines short and long, with or without a final tab.
+        // Mostly one-byte and empty fields, a few longer; lines short and long, with or without a final
+        // tab. Some lines hold no empty field, some mostly empty ones.
         std::string line;
         const std::size_t fieldCount = random() % 120;
+        const unsigned emptyShare = random() % 3 == 0 ? 0 : random() % 12;
         for (std::size_t k = 0; k < fieldCount; ++k) {
             if (k > 0) line += '\t';
             const unsigned kind = random() % 20;
-            line += kind == 0 ? "" : kind == 1 ? "11" : kind < 10 ? "1" : kind < 18 ? "0" : "x";
+            line += kind < emptyShare ? "" : kind == 19 ? "11" : kind % 3 == 0 ? "x" : kind % 2 == 0 ? "1" : "0";
         }
         if (random() % 5 == 0) line += '\t';
         const std::vector<std::string> fields = NaiveFields(line);
@@ -118,15 +121,15 @@ TYPED_TEST(KernelTest, FieldCursorTakesRunsOfSingleByteFieldsAsAPlainSplitSays) 
         BasicFieldCursor<TypeParam> cursor(line);
         std::size_t index = random() % 3;
         while (cursor.MoveTo(index)) {
-            const std::size_t count = 1 + random() % FieldCursor::kMostSingleByteFields;
+            const std::size_t count = 1 + random() % FieldCursor::kMostShortFields;
             bool expected = index + count <= fields.size();
             std::uint64_t expectedOnes = 0;
             for (std::size_t i = 0; expected && i < count; ++i) {
-                expected = fields[index + i].size() == 1;
+                expected = fields[index + i].size() <= 1;
                 expectedOnes |= std::uint64_t{fields[index + i] == "1"} << i;
             }
             std::uint64_t ones = 0;
-            ASSERT_EQ(cursor.TakeSingleByteFields(count, ones), expected) << "line '" << line << "' field " << index;
+            ASSERT_EQ(cursor.TakeShortFields(count, ones), expected) << "line '" << line << "' field " << index;
             if (expected) {
                 ASSERT_EQ(ones, expectedOnes) << "line '" << line << "' field " << index;
                 index += count - 1;
