@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# The whole test suite, from a fresh clone: installs what is missing, checks the code's style
-# (clang-format, clang-tidy), then builds and runs the native tests, the same tests under
-# AddressSanitizer and UndefinedBehaviorSanitizer, the reading and the engine's tests under
-# ThreadSanitizer, the Windows build under Wine, and a short run of every fuzz target. Exits non-zero
-# when any step fails; prints each stage's time at the end.
+# The whole test suite, from a fresh clone: installs what is missing, then builds and runs the native
+# tests, the same tests under AddressSanitizer and UndefinedBehaviorSanitizer, the reading and the
+# engine's tests under ThreadSanitizer, the Windows build under Wine, the converter page in browsers and
+# a short run of every fuzz target, and checks the code's style (clang-format, clang-tidy). Exits
+# non-zero when any step fails; prints each stage's time at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -59,8 +59,6 @@ wait_background() {
   return "${status}"
 }
 
-stage "style: clang-format and clang-tidy" bash scripts/check_style.sh
-
 run_preset linux
 run_preset asan
 run_preset tsan
@@ -68,12 +66,13 @@ stage "fuzz: configure, build" build_preset fuzz
 stage "windows: configure, build" build_preset windows
 # The converter page (preset web): the engine's in-memory tests under Node, the page in headless Chromium.
 stage "web: configure, build" build_preset web
-# The Windows tests and the page's tests mostly wait (on Wine and the dialog, on the browsers): the fuzz
-# targets' smoke run goes beside them at a lower priority, so that those tests keep their pace (the
-# fuzzers' time is fixed; they do a little less in it). Long enough to catch a crash that the seeds are
-# close to, two targets at a time.
-in_background "windows: test (beside the fuzz run)" ctest --preset windows
-in_background "web: test (beside the fuzz run)" ctest --preset web
+# The Windows tests and the page's tests mostly wait (on Wine and the dialog, on the browsers): the style
+# check and the fuzz targets' smoke run go beside them at lower priorities, so that those tests keep
+# their pace (the fuzzers' time is fixed; they do less in it). The fuzz run is long enough to catch a
+# crash that the seeds are close to, two targets at a time.
+in_background "windows: test (beside style, fuzz)" ctest --preset windows
+in_background "web: test (beside style, fuzz)" ctest --preset web
+in_background "style: clang-format and clang-tidy" nice -n 5 bash scripts/check_style.sh
 stage "fuzz: about 30 s per target" nice -n 10 env VEMOX_FUZZ_JOBS=2 bash scripts/fuzz.sh 30
 wait_background
 
