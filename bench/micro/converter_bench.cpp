@@ -6,9 +6,9 @@
 
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "bench/generator/text_sink.h"
@@ -44,11 +44,10 @@ constexpr Shape kNarrow{benchgen::TsvDialect::Compact, benchgen::TsvShape::Narro
 constexpr Shape kAois200{benchgen::TsvDialect::Compact, benchgen::TsvShape::Media, 200};
 
 const TsvRows& Export(const Shape& shape) {
-    static std::vector<std::pair<const Shape*, TsvRows>> exports;
-    for (auto& [made, rows] : exports) {
-        if (made == &shape) return rows;
-    }
-    TsvRows& rows = exports.emplace_back(&shape, TsvRows{}).second;
+    // Made once per shape; a map's entries stay where they are while others are added.
+    static std::map<const Shape*, TsvRows> exports;
+    TsvRows& rows = exports[&shape];
+    if (!rows.rows.empty()) return rows;
     const benchgen::TsvDialect dialect = shape.dialect;
     benchgen::ExportOptions options;
     options.shape = shape.shape;
