@@ -1,9 +1,11 @@
 // Micro-benchmarks of the converters' own hot loops on a generated export in memory: the row scan of
 // the tab-separated converter (field walk, hit scan, role values) without reading or writing files, on
-// every row (the converter passes over the rows that repeat the row before; these are all the rows).
+// every row (the converter passes over the rows that repeat the row before; these are all the rows);
+// and the reading side's work on each block, which finds the rows to pass over.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -13,8 +15,10 @@
 
 #include "bench/generator/text_sink.h"
 #include "bench/generator/tsv_export.h"
+#include "reading/byte_source.h"
 #include "tsv/tsv_column_map.h"
 #include "tsv/tsv_dialect.h"
+#include "tsv/tsv_row_filter.h"
 #include "tsv/tsv_row_scan.h"
 
 namespace {
@@ -119,5 +123,33 @@ BENCHMARK_CAPTURE(BM_TsvRowScan, spaced, kSpaced)->Unit(benchmark::kMillisecond)
 BENCHMARK_CAPTURE(BM_TsvRowScan, media, kMedia)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_TsvRowScan, narrow, kNarrow)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_TsvRowScan, aois200, kAois200)->Unit(benchmark::kMillisecond);
+
+// What the reading side does with each block of a file: its bytes copied into a buffer of their own (as
+// a read leaves them, in cache), their line ends indexed with the tab masks, and the rows to pass over
+// marked by the filter. Argument 0: the copy alone, the yardstick; 1: and the index; 2: and the marks.
+void BM_BlockIndex(benchmark::State& state, const Shape& shape) {
+    const TsvRows& rows = Export(shape);
+    const std::string_view body = std::string_view(rows.text).substr(rows.text.find('\n') + 1);
+    const vemox::TsvRowFilter filter(rows.columns);
+    std::vector<char> block(vemox::kSourceBlockSize);
+    std::vector<std::uint32_t> lineEnds;
+    const auto step = state.range(0);
+    for (auto _ : state) {
+        for (std::size_t at = 0; at < body.size(); at += block.size()) {
+            const std::size_t size = std::min(block.size(), body.size() - at);
+            std::memcpy(block.data(), body.data() + at, size);
+            if (step > 0)
+                benchmark::DoNotOptimize(
+                    vemox::IndexLineEnds(block.data(), size, step == 2 ? &filter : nullptr, lineEnds));
+            benchmark::ClobberMemory();
+        }
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * body.size()));
+    state.counters["ns/row"] = benchmark::Counter(static_cast<double>(state.iterations() * rows.rows.size()),
+                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK_CAPTURE(BM_BlockIndex, media, kMedia)->Arg(0)->Arg(1)->Arg(2);
+BENCHMARK_CAPTURE(BM_BlockIndex, narrow, kNarrow)->Arg(0)->Arg(1)->Arg(2);
+BENCHMARK_CAPTURE(BM_BlockIndex, aois200, kAois200)->Arg(0)->Arg(1)->Arg(2);
 
 }  // namespace

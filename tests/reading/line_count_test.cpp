@@ -3,8 +3,10 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "reading/byte_source.h"
+#include "reading/line_filter.h"
 #include "scan/byte_classes.h"
 
 namespace vemox::test {
@@ -46,6 +48,57 @@ TEST(CountLineEnds, AgreesWithTheRuleByteByByte) {
         if (!expected.lineMayBeBlank) {
             ASSERT_EQ(counted.afterLastLineEnd, expected.afterLastLineEnd) << round;
         }
+    }
+}
+
+// Keeps the tab masks that it is given, and marks nothing.
+class TabKeeper final : public LineFilter {
+public:
+    void Mark(const char* /*data*/, std::size_t size, const std::uint64_t* tabs,
+              std::vector<std::uint32_t>& /*lineEnds*/) const override {
+        kept.assign(tabs, tabs + (size + 63) / 64);
+    }
+    mutable std::vector<std::uint64_t> kept;
+};
+
+// The index against a plain search, on blocks of every length around the chunks, from no line end to
+// nothing but line ends (a chunk of 64), with and without the tab masks; and the most line ends that
+// an index holds.
+TEST(IndexLineEnds, AgreesWithAPlainSearch) {
+    std::mt19937 random(5);
+    std::vector<std::uint32_t> lineEnds;
+    for (int round = 0; round < 20000; ++round) {
+        const std::size_t size = round % 100 == 0 ? random() % 300000 : random() % 400;
+        const unsigned lineShare = 1 + random() % 70;
+        std::string block(size, 'x');
+        for (char& byte : block) {
+            if (random() % lineShare == 0) byte = '\n';
+            else if (random() % 5 == 0) byte = '\t';
+        }
+        std::vector<std::uint32_t> expected;
+        std::vector<std::uint64_t> tabs((size + 63) / 64);
+        for (std::size_t i = 0; i < size; ++i) {
+            if (block[i] == '\n') expected.push_back(static_cast<std::uint32_t>(i));
+            if (block[i] == '\t') tabs[i / 64] |= std::uint64_t{1} << (i % 64);
+        }
+        const TabKeeper keeper;
+        const bool withTabs = round % 2 == 1;
+        lineEnds.assign(3, 7);  // whatever was there goes
+        const bool indexed = IndexLineEnds(block.data(), size, withTabs ? &keeper : nullptr, lineEnds);
+        ASSERT_EQ(indexed, expected.size() <= kMostIndexedLineEnds) << round;
+        if (!indexed) {
+            ASSERT_TRUE(lineEnds.empty()) << round;
+            continue;
+        }
+        ASSERT_EQ(lineEnds, expected) << round;
+        if (withTabs) {
+            ASSERT_EQ(keeper.kept, tabs) << round;
+        }
+    }
+    for (const std::size_t ends : {kMostIndexedLineEnds, kMostIndexedLineEnds + 1}) {
+        const std::string block(ends, '\n');
+        EXPECT_EQ(IndexLineEnds(block.data(), block.size(), nullptr, lineEnds), ends == kMostIndexedLineEnds);
+        EXPECT_EQ(lineEnds.size(), ends == kMostIndexedLineEnds ? ends : 0);
     }
 }
 

@@ -14,8 +14,6 @@
 namespace vemox::test {
 namespace {
 
-Outcome ConvertVexo(std::string_view bytes) { return ConvertInMemory(Vexo(), bytes); }
-
 std::vector<std::uint64_t> DetailLines(const Outcome& outcome) {
     std::vector<std::uint64_t> lines;
     for (const FailureDetail& detail : outcome.details) lines.push_back(detail.line);

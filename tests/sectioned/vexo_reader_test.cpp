@@ -14,8 +14,6 @@
 namespace vemox::test {
 namespace {
 
-Outcome ConvertVexo(std::string_view bytes) { return ConvertInMemory(Vexo(), bytes); }
-
 using namespace std::string_literals;
 
 constexpr std::uint64_t kNoDetail = ~std::uint64_t{0};

@@ -55,6 +55,8 @@ Outcome ConvertInMemory(const ExportFormat& format, std::string_view bytes) {
     return ConvertInMemory(format, bytes, destination, observer);
 }
 
+Outcome ConvertVexo(std::string_view bytes) { return ConvertInMemory(Vexo(), bytes); }
+
 Outcome ConvertInBlocks(const ExportFormat& format, std::string_view bytes, std::size_t blockSize) {
     MemorySource source(bytes, blockSize);
     MemoryDestination destination;

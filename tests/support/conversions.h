@@ -41,6 +41,8 @@ Outcome ConvertInMemory(const ExportFormat& format, std::string_view bytes, Memo
                         RecordingObserver& observer, const CancelToken& cancel = NeverCancelled());
 // The same into an empty destination.
 Outcome ConvertInMemory(const ExportFormat& format, std::string_view bytes);
+// A sectioned export so.
+Outcome ConvertVexo(std::string_view bytes);
 // The same, the bytes handed to the converter in blocks of `blockSize` (a file's are 256 KiB): what
 // happens at the end of one block and the start of the next shows on small exports.
 Outcome ConvertInBlocks(const ExportFormat& format, std::string_view bytes, std::size_t blockSize);
