@@ -43,6 +43,7 @@ TsvRowFilter::TsvRowFilter(const TsvColumnMap& columns) {
         m_finds.push_back({m_spans[span].last + 1, span, Find::Ends});
     }
     if (m_lastRoleColumn > 0) m_finds.push_back({m_lastRoleColumn, 0, Find::Holds});
+    m_rolesBeforeLastSpan = !m_spans.empty() && m_lastRoleColumn < m_spans.back().first;
     std::stable_sort(m_finds.begin(), m_finds.end(), [](const Find& a, const Find& b) { return a.tab < b.tab; });
 }
 
@@ -58,16 +59,79 @@ void TsvRowFilter::MarkWith(const char* data, const std::uint64_t* tabs, std::ve
     Piece* before = pieces.data();
     Piece* now = before + m_spans.size();
     bool mayPass = false;  // the row before may be passed over, if this one holds every role column
+    std::size_t beginBefore = 0;
     // The first line began in the block before: the rows looked at start after its end.
     for (std::size_t line = 1; line < lineEnds.size(); ++line) {
         const std::size_t begin = (lineEnds[line - 1] & kOffset) + 1;
         std::size_t end = lineEnds[line];
         if (end > begin && data[end - 1] == '\r') --end;
-        const bool holdsRoles = Locate<Scan>(tabs, begin, end, now);
+        // Most rows repeat the row before where it counts: checking that is cheaper than finding the
+        // pieces afresh, and a repeating row holds every role column.
+        bool holdsRoles = true;
+        bool same = line > 1 && RepeatsPieces<Scan>(data, tabs, begin, end, beginBefore, before, now);
+        if (!same) {
+            holdsRoles = Locate<Scan>(tabs, begin, end, now);
+            same = line > 1 && SamePieces(data, before, now);
+        }
         if (mayPass && holdsRoles) lineEnds[line - 1] |= kPassOver;
-        mayPass = line > 1 && SamePieces(data, before, now);
+        mayPass = same;
+        beginBefore = begin;
         std::swap(before, now);
     }
+}
+
+namespace {
+
+// The tabs among bytes [from, to) of the block.
+template <class Scan>
+std::size_t TabsBetween(const std::uint64_t* tabs, std::size_t from, std::size_t to) {
+    if (from >= to) return 0;
+    std::size_t word = from / kScanChunk;
+    const std::size_t lastWord = (to - 1) / kScanChunk;
+    std::uint64_t mask = tabs[word] & (~std::uint64_t{0} << (from % kScanChunk));
+    std::size_t count = 0;
+    for (; word < lastWord; mask = tabs[++word]) count += Scan::Popcount(mask);
+    return count + Scan::Popcount(mask & (~std::uint64_t{0} >> (kScanChunk - 1 - (to - 1) % kScanChunk)));
+}
+
+}  // namespace
+
+template <class Scan>
+bool TsvRowFilter::RepeatsPieces(const char* data, const std::uint64_t* tabs, std::size_t begin, std::size_t end,
+                                 std::size_t beginBefore, const Piece* before, Piece* now) const {
+    // Only where every role column comes before the last span: a row that holds that span's first field
+    // then holds every role column too.
+    if (!m_rolesBeforeLastSpan) return false;
+    std::size_t counted = begin;  // the row's tabs before this byte are counted...
+    std::size_t tabsSoFar = 0;    // ...and are this many
+    for (std::size_t span = 0; span < m_spans.size(); ++span) {
+        const Piece& piece = before[span];
+        if (piece.kind == Piece::Absent) return false;
+        const std::size_t size = piece.end - piece.begin;
+        if (size > end - begin) return false;
+        // The piece that ends its row ends this one; any other stands where it stood in its row, and
+        // the tab after it must follow (the piece holds the tabs between its fields, so that tab ends
+        // its last field).
+        const std::size_t from = piece.kind == Piece::EndsAtRowEnd ? end - size : begin + (piece.begin - beginBefore);
+        if (piece.kind == Piece::EndsAtTab && (from + size >= end || data[from + size] != '\t')) return false;
+        // A span from the first column starts the row (it stood at the start of the row before, and
+        // it is not the last span, which comes after the role columns). Any other span's first field
+        // follows the row's tab number `first`: a tab right before the piece, with first - 1 tabs
+        // before that one. (A piece of the row before that ends its row is not empty: a field that
+        // would start at the row's end is none, and its piece absent.)
+        const std::size_t first = m_spans[span].first;
+        if (first > 0) {
+            if (from <= counted || data[from - 1] != '\t') return false;
+            tabsSoFar += TabsBetween<Scan>(tabs, counted, from - 1);
+            if (tabsSoFar != first - 1) return false;
+        }
+        if (!SameText(std::string_view(data + from, size), std::string_view(data + piece.begin, size))) return false;
+        now[span] = {from, from + size, piece.kind};
+        // Equal bytes hold equal tabs: the row's tabs up to the one after the span's last field.
+        tabsSoFar = m_spans[span].last + 1;
+        counted = from + size + 1;
+    }
+    return true;
 }
 
 bool TsvRowFilter::SamePieces(const char* data, const Piece* a, const Piece* b) const {

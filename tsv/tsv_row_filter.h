@@ -58,6 +58,12 @@ private:
 
     template <class Scan>
     void MarkWith(const char* data, const std::uint64_t* tabs, std::vector<std::uint32_t>& lineEnds) const;
+    // Whether the row [begin, end) holds the pieces of the row before, where that row had them: at the
+    // same distance from the row's start, the last one from its end. True, with `now` filled as Locate
+    // would fill it, only when it is so; false says nothing (Locate then finds the pieces).
+    template <class Scan>
+    bool RepeatsPieces(const char* data, const std::uint64_t* tabs, std::size_t begin, std::size_t end,
+                       std::size_t beginBefore, const Piece* before, Piece* now) const;
     // Finds the spans of the row [begin, end) into `pieces`; true when the row holds every role column.
     template <class Scan>
     bool Locate(const std::uint64_t* tabs, std::size_t begin, std::size_t end, Piece* pieces) const;
@@ -67,6 +73,8 @@ private:
     std::vector<Find> m_finds;
     std::size_t m_lastRoleColumn = 0;
     bool m_passesRows = true;
+    // A row that holds the last span's first column holds every role column (see RepeatsPieces).
+    bool m_rolesBeforeLastSpan = false;
 };
 
 }  // namespace vemox
