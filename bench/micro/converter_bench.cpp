@@ -125,8 +125,9 @@ BENCHMARK_CAPTURE(BM_TsvRowScan, narrow, kNarrow)->Unit(benchmark::kMillisecond)
 BENCHMARK_CAPTURE(BM_TsvRowScan, aois200, kAois200)->Unit(benchmark::kMillisecond);
 
 // What the reading side does with each block of a file: its bytes copied into a buffer of their own (as
-// a read leaves them, in cache), their line ends indexed with the tab masks, and the rows to pass over
-// marked by the filter. Argument 0: the copy alone, the yardstick; 1: and the index; 2: and the marks.
+// a read leaves them, in cache), their line ends indexed, and with the tab masks the rows to pass over
+// marked by the filter. Argument 0: the copy alone, the yardstick; 1: and the line ends; 2: the line
+// ends, the tab masks and the marks.
 void BM_BlockIndex(benchmark::State& state, const Shape& shape) {
     const TsvRows& rows = Export(shape);
     const std::string_view body = std::string_view(rows.text).substr(rows.text.find('\n') + 1);

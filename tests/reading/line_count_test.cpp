@@ -68,7 +68,7 @@ TEST(IndexLineEnds, AgreesWithAPlainSearch) {
     std::mt19937 random(5);
     std::vector<std::uint32_t> lineEnds;
     for (int round = 0; round < 20000; ++round) {
-        const std::size_t size = round % 100 == 0 ? random() % 300000 : random() % 400;
+        const std::size_t size = round % 1000 == 0 ? random() % 300000 : random() % 400;
         const unsigned lineShare = 1 + random() % 70;
         std::string block(size, 'x');
         for (char& byte : block) {

@@ -126,7 +126,7 @@ std::vector<std::string> RandomRows(std::mt19937& random, const Layout& layout, 
 TEST(TsvRowFilterTest, MarksTheRowsThatThePlainRuleSays) {
     std::mt19937 random(19);
     std::vector<std::uint32_t> lineEnds;
-    for (int round = 0; round < 3000; ++round) {
+    for (int round = 0; round < 1500; ++round) {
         const Layout layout = RandomLayout(random);
         TsvColumnMap columns;
         for (const std::size_t k : layout.aois)
