@@ -50,7 +50,12 @@ private:
     template <class Scan>
     void FormatWith(std::span<const TimelineEntry> marks) {
         ChunkRow<Scan> row;
-        for (const TimelineEntry& mark : marks) {
+        // The marks are in time order, their rows scattered over the store: each row is asked for
+        // some marks ahead, so that reading it does not wait on memory (it did, half the time).
+        for (std::size_t ahead = 0; ahead < std::min(kRowsAhead, marks.size()); ++ahead) FetchRow(marks[ahead]);
+        for (std::size_t index = 0; index < marks.size(); ++index) {
+            if (index + kRowsAhead < marks.size()) FetchRow(marks[index + kRowsAhead]);
+            const TimelineEntry& mark = marks[index];
             // The rows were checked when they were mapped: here they only give their fields.
             if (row.Load(m_events.rows.RowBytes(mark.RowOffset()))) {
                 ComposeMarkTexts(row, m_columns, m_texts);
@@ -62,6 +67,20 @@ private:
             const std::string_view time(m_time, static_cast<std::size_t>(digits.ptr - m_time));
             m_lines.AddRow(time, m_texts.name, mark.IsStart() ? "Start" : "Stop", m_texts.media, m_texts.point);
         }
+    }
+
+    static constexpr std::size_t kRowsAhead = 16;
+
+    // A row is read as one chunk from its start (the store keeps a chunk readable past its last row),
+    // which may straddle two cache lines.
+    void FetchRow(const TimelineEntry& mark) const {
+#if defined(__GNUC__) || defined(__clang__)
+        const char* row = m_events.rows.RowBytes(mark.RowOffset());
+        __builtin_prefetch(row);
+        __builtin_prefetch(row + kScanChunk - 1);
+#else
+        static_cast<void>(mark);
+#endif
     }
 
     const ExportSection& m_events;
