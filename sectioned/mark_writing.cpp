@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <string>
 #include <string_view>
 
 #include "common/second_core.h"
@@ -12,25 +11,19 @@
 namespace vemox {
 namespace {
 
-// The texts of a mark; the strings are reused from mark to mark.
-struct MarkTexts {
-    std::string name;
-    std::string_view media;
-    std::string point;
-};
-
+// Adds the line of a mark whose row gives `values`: a fixation names its type and point, any other
+// event its AOI, type and media.
 template <class Values>
-void ComposeMarkTexts(const Values& values, const EventColumns& columns, MarkTexts& texts) {
+void AddMarkLine(const Values& values, const EventColumns& columns, std::string_view time, std::string_view event,
+                 ObservationLines& lines) {
     const std::string_view category = values.At(columns.category);
-    texts.name.clear();
-    texts.point.clear();
+    const std::string_view type = values.At(columns.type);
     if (category == "EyeMovement") {
-        texts.name.append(category).append(" - ").append(values.At(columns.type));
-        texts.media = {};
-        texts.point.append("X=").append(values.At(columns.pointX)).append(" Y=").append(values.At(columns.pointY));
+        lines.AddRowOfPieces({time}, {category, " - ", type}, {event}, {},
+                             {"X=", values.At(columns.pointX), " Y=", values.At(columns.pointY)});
     } else {
-        texts.name.append(values.At(columns.aoiName)).append(" - ").append(values.At(columns.type));
-        texts.media = values.At(columns.mediaName);
+        lines.AddRowOfPieces({time}, {values.At(columns.aoiName), " - ", type}, {event}, {values.At(columns.mediaName)},
+                             {});
     }
 }
 
@@ -56,16 +49,16 @@ private:
         for (std::size_t index = 0; index < marks.size(); ++index) {
             if (index + kRowsAhead < marks.size()) FetchRow(marks[index + kRowsAhead]);
             const TimelineEntry& mark = marks[index];
-            // The rows were checked when they were mapped: here they only give their fields.
-            if (row.Load(m_events.rows.RowBytes(mark.RowOffset()))) {
-                ComposeMarkTexts(row, m_columns, m_texts);
-            } else {
-                MapStoredRow(m_events.rows.RowAt(mark.RowOffset()), m_events.columnIds, m_values);
-                ComposeMarkTexts(m_values, m_columns, m_texts);
-            }
             const std::to_chars_result digits = std::to_chars(m_time, m_time + sizeof m_time, mark.time);
             const std::string_view time(m_time, static_cast<std::size_t>(digits.ptr - m_time));
-            m_lines.AddRow(time, m_texts.name, mark.IsStart() ? "Start" : "Stop", m_texts.media, m_texts.point);
+            const std::string_view event = mark.IsStart() ? "Start" : "Stop";
+            // The rows were checked when they were mapped: here they only give their fields.
+            if (row.Load(m_events.rows.RowBytes(mark.RowOffset()))) {
+                AddMarkLine(row, m_columns, time, event, m_lines);
+            } else {
+                MapStoredRow(m_events.rows.RowAt(mark.RowOffset()), m_events.columnIds, m_values);
+                AddMarkLine(m_values, m_columns, time, event, m_lines);
+            }
         }
     }
 
@@ -86,7 +79,6 @@ private:
     const ExportSection& m_events;
     const EventColumns& m_columns;
     RowValues m_values;
-    MarkTexts m_texts;
     ObservationLines m_lines;
     char m_time[24];
 };

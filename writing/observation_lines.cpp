@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "scan/byte_scan.h"
 
@@ -49,10 +50,20 @@ void ObservationLines::AddHeader(std::string_view first, std::string_view second
 
 void ObservationLines::AddRow(std::string_view time, std::string_view name, std::string_view event,
                               std::string_view media, std::string_view note) {
+    AddRowOfPieces({time}, {name}, {event}, {media}, {note});
+}
+
+void ObservationLines::AddRowOfPieces(FieldPieces time, FieldPieces name, FieldPieces event, FieldPieces media,
+                                      FieldPieces note) {
     const std::size_t lineStart = m_size;
-    char* at = Extend(time.size() + name.size() + event.size() + media.size() + note.size() + 7);
-    for (const std::string_view field : {time, name, event, media, note}) {
-        at = Put(at, field);
+    const FieldPieces fields[] = {time, name, event, media, note};
+    std::size_t size = std::size(fields) + 2;  // a TAB after each field, CR LF
+    for (const FieldPieces field : fields) {
+        for (const std::string_view piece : field) size += piece.size();
+    }
+    char* at = Extend(size);
+    for (const FieldPieces field : fields) {
+        for (const std::string_view piece : field) at = Put(at, piece);
         *at++ = '\t';
     }
     EndLine(lineStart, at);

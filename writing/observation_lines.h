@@ -6,6 +6,7 @@
 // hand it to the writer whole.
 
 #include <cstddef>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,6 +19,10 @@ public:
     // The fields as CDorviObservationWriter::WriteRow names them.
     void AddRow(std::string_view time, std::string_view name, std::string_view event, std::string_view media,
                 std::string_view note);
+    // The same, each field given as pieces written one after another: a mark of a sectioned export
+    // composes its name and note from several cells, which are then copied once, into the line.
+    using FieldPieces = std::initializer_list<std::string_view>;
+    void AddRowOfPieces(FieldPieces time, FieldPieces name, FieldPieces event, FieldPieces media, FieldPieces note);
 
     std::string_view Bytes() const { return {m_bytes.get(), m_size}; }
     bool Empty() const { return m_size == 0; }

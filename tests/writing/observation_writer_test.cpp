@@ -564,7 +564,8 @@ TEST(ObservationWriterTest, MemoryAndDiskChooseTheSameNames) {
 }
 
 // Lines formatted apart are in the file once WriteLines returns, the very bytes that writing them line by
-// line gives (an LF inside a field as CR LF included); a closed writer writes nothing.
+// line gives (an LF inside a field as CR LF included), whether each field comes whole or in pieces; a
+// closed writer writes nothing.
 TEST(ObservationWriterTest, LinesFormattedApartAreTheBytesOfLineByLine) {
     MemoryDestination destination;
     Writer writer;
@@ -573,14 +574,22 @@ TEST(ObservationWriterTest, LinesFormattedApartAreTheBytesOfLineByLine) {
     ASSERT_TRUE(reference.OpenFile(destination, "", "d", "line by line"));
     const std::string field(1000, 'x');
     ObservationLines lines;
+    ObservationLines inPieces;
     lines.AddHeader("date", "time");
+    inPieces.AddHeader("date", "time");
     reference.WriteHeader("date", "time");
     for (int i = 0; i < 300; ++i) {  // more than 256 KB, in one write
         const std::string time = std::to_string(i);
         const std::string name = i % 2 == 0 ? field : "a\nb";
         lines.AddRow(time, name, i % 3 == 0 ? "Start" : "Stop", "m", "");
         reference.WriteRow(time, name, i % 3 == 0 ? "Start" : "Stop", "m", "");
+        // The name cut anywhere (the LF at a piece's end or start too), empty pieces, a field of none.
+        const std::string_view whole = name;
+        const std::size_t cut = static_cast<std::size_t>(i) % (name.size() + 1);
+        inPieces.AddRowOfPieces({time}, {whole.substr(0, cut), "", whole.substr(cut)},
+                                {i % 3 == 0 ? "St" : "Sto", i % 3 == 0 ? "art" : "p"}, {"m"}, {});
     }
+    EXPECT_EQ(inPieces.Bytes(), lines.Bytes());
     writer.WriteLines(lines);
     EXPECT_EQ(destination.Files().at("Zelvan-d apart.txt"), destination.Files().at("Zelvan-d line by line.txt"));
     EXPECT_TRUE(destination.Files().at("Zelvan-d apart.txt").starts_with("date\ttime\r\n0\t"));
