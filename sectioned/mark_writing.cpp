@@ -44,7 +44,8 @@ private:
     void FormatWith(std::span<const TimelineEntry> marks) {
         ChunkRow<Scan> row;
         // The marks are in time order, their rows scattered over the store: each row is asked for
-        // some marks ahead, so that reading it does not wait on memory (it did, half the time).
+        // some marks ahead, so that reading it does not wait on memory (waiting was half the time
+        // spent here).
         for (std::size_t ahead = 0; ahead < std::min(kRowsAhead, marks.size()); ++ahead) FetchRow(marks[ahead]);
         for (std::size_t index = 0; index < marks.size(); ++index) {
             if (index + kRowsAhead < marks.size()) FetchRow(marks[index + kRowsAhead]);

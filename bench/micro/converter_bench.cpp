@@ -46,6 +46,7 @@ constexpr Shape kSpaced{benchgen::TsvDialect::Spaced, benchgen::TsvShape::Unifor
 constexpr Shape kMedia{benchgen::TsvDialect::Compact, benchgen::TsvShape::Media, 16};
 constexpr Shape kNarrow{benchgen::TsvDialect::Compact, benchgen::TsvShape::Narrow, 16};
 constexpr Shape kAois200{benchgen::TsvDialect::Compact, benchgen::TsvShape::Media, 200};
+constexpr Shape kSensor{benchgen::TsvDialect::Compact, benchgen::TsvShape::Sensor, 16};
 
 const TsvRows& Export(const Shape& shape) {
     // Made once per shape; a map's entries stay where they are while others are added.
@@ -152,5 +153,6 @@ void BM_BlockIndex(benchmark::State& state, const Shape& shape) {
 BENCHMARK_CAPTURE(BM_BlockIndex, media, kMedia)->Arg(0)->Arg(1)->Arg(2);
 BENCHMARK_CAPTURE(BM_BlockIndex, narrow, kNarrow)->Arg(0)->Arg(1)->Arg(2);
 BENCHMARK_CAPTURE(BM_BlockIndex, aois200, kAois200)->Arg(0)->Arg(1)->Arg(2);
+BENCHMARK_CAPTURE(BM_BlockIndex, sensor, kSensor)->Arg(0)->Arg(1)->Arg(2);
 
 }  // namespace
