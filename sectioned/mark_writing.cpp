@@ -12,18 +12,18 @@ namespace vemox {
 namespace {
 
 // Adds the line of a mark whose row gives `values`: a fixation names its type and point, any other
-// event its AOI, type and media.
+// event its AOI, type and media. The cells come from a row split at its line end: none holds an LF.
 template <class Values>
 void AddMarkLine(const Values& values, const EventColumns& columns, std::string_view time, std::string_view event,
                  ObservationLines& lines) {
     const std::string_view category = values.At(columns.category);
     const std::string_view type = values.At(columns.type);
     if (category == "EyeMovement") {
-        lines.AddRowOfPieces({time}, {category, " - ", type}, {event}, {},
-                             {"X=", values.At(columns.pointX), " Y=", values.At(columns.pointY)});
+        lines.AddRowOfPiecesWithoutLineFeed({time}, {category, " - ", type}, {event}, {},
+                                            {"X=", values.At(columns.pointX), " Y=", values.At(columns.pointY)});
     } else {
-        lines.AddRowOfPieces({time}, {values.At(columns.aoiName), " - ", type}, {event}, {values.At(columns.mediaName)},
-                             {});
+        lines.AddRowOfPiecesWithoutLineFeed({time}, {values.At(columns.aoiName), " - ", type}, {event},
+                                            {values.At(columns.mediaName)}, {});
     }
 }
 

@@ -22,21 +22,13 @@ bool HoldsLineFeed(const char* data, std::size_t size, std::size_t readable) {
 
 }  // namespace
 
-char* ObservationLines::Extend(std::size_t count) {
-    const std::size_t needed = m_size + count + kScanChunk;
-    if (needed > m_capacity) {
-        const std::size_t capacity = std::max(needed, 2 * m_capacity);
-        auto grown = std::make_unique_for_overwrite<char[]>(capacity);
-        if (m_size > 0) std::memcpy(grown.get(), m_bytes.get(), m_size);
-        m_bytes = std::move(grown);
-        m_capacity = capacity;
-    }
-    return m_bytes.get() + m_size;
-}
-
-char* ObservationLines::Put(char* at, std::string_view text) {
-    if (!text.empty()) std::memcpy(at, text.data(), text.size());
-    return at + text.size();
+void ObservationLines::Grow(std::size_t needed) {
+    static_assert(kSpare >= kScanChunk, "the line-end search reads whole chunks");
+    const std::size_t capacity = std::max(needed, 2 * m_capacity);
+    auto grown = std::make_unique_for_overwrite<char[]>(capacity);
+    if (m_size > 0) std::memcpy(grown.get(), m_bytes.get(), m_size);
+    m_bytes = std::move(grown);
+    m_capacity = capacity;
 }
 
 void ObservationLines::AddHeader(std::string_view first, std::string_view second) {
@@ -53,22 +45,6 @@ void ObservationLines::AddRow(std::string_view time, std::string_view name, std:
     AddRowOfPieces({time}, {name}, {event}, {media}, {note});
 }
 
-void ObservationLines::AddRowOfPieces(FieldPieces time, FieldPieces name, FieldPieces event, FieldPieces media,
-                                      FieldPieces note) {
-    const std::size_t lineStart = m_size;
-    const FieldPieces fields[] = {time, name, event, media, note};
-    std::size_t size = std::size(fields) + 2;  // a TAB after each field, CR LF
-    for (const FieldPieces field : fields) {
-        for (const std::string_view piece : field) size += piece.size();
-    }
-    char* at = Extend(size);
-    for (const FieldPieces field : fields) {
-        for (const std::string_view piece : field) at = Put(at, piece);
-        *at++ = '\t';
-    }
-    EndLine(lineStart, at);
-}
-
 void ObservationLines::EndLine(std::size_t lineStart, char* end) {
     char* const line = m_bytes.get() + lineStart;
     const auto length = static_cast<std::size_t>(end - line);
@@ -82,9 +58,7 @@ void ObservationLines::EndLine(std::size_t lineStart, char* end) {
         m_size = lineStart;
         end = Put(Extend(m_spare.size() + 2), m_spare);
     }
-    *end++ = '\r';
-    *end++ = '\n';
-    m_size = static_cast<std::size_t>(end - m_bytes.get());
+    FinishLine(end);
 }
 
 }  // namespace vemox

@@ -6,6 +6,7 @@
 // hand it to the writer whole.
 
 #include <cstddef>
+#include <cstring>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -22,7 +23,17 @@ public:
     // The same, each field given as pieces written one after another: a mark of a sectioned export
     // composes its name and note from several cells, which are then copied once, into the line.
     using FieldPieces = std::initializer_list<std::string_view>;
-    void AddRowOfPieces(FieldPieces time, FieldPieces name, FieldPieces event, FieldPieces media, FieldPieces note);
+    void AddRowOfPieces(FieldPieces time, FieldPieces name, FieldPieces event, FieldPieces media, FieldPieces note) {
+        const std::size_t lineStart = m_size;
+        EndLine(lineStart, PutFields({time, name, event, media, note}));
+    }
+    // The same for pieces that the caller knows to hold no LF (cells of a row that was split at its line
+    // ends, digits, texts of its own): the line is not searched for one. The marks of a sectioned export
+    // come by the million, and reading back the line just written waits for its stores.
+    void AddRowOfPiecesWithoutLineFeed(FieldPieces time, FieldPieces name, FieldPieces event, FieldPieces media,
+                                       FieldPieces note) {
+        FinishLine(PutFields({time, name, event, media, note}));
+    }
 
     std::string_view Bytes() const { return {m_bytes.get(), m_size}; }
     bool Empty() const { return m_size == 0; }
@@ -31,10 +42,52 @@ public:
 
 private:
     // Room for `count` more bytes at the end, with a chunk to spare for the line-end search.
-    char* Extend(std::size_t count);
-    static char* Put(char* at, std::string_view text);
+    char* Extend(std::size_t count) {
+        if (m_size + count + kSpare > m_capacity) Grow(m_size + count + kSpare);
+        return m_bytes.get() + m_size;
+    }
+    void Grow(std::size_t needed);
+    static constexpr std::size_t kSpare = 64;
+    // Copies `text` to `at`: a short text, as most pieces are, without a call, in two overlapping words.
+    static char* Put(char* at, std::string_view text) {
+        const std::size_t size = text.size();
+        const char* from = text.data();
+        if (size >= 8 && size <= 16) {
+            std::memcpy(at, from, 8);
+            std::memcpy(at + size - 8, from + size - 8, 8);
+        } else if (size >= 4 && size < 8) {
+            std::memcpy(at, from, 4);
+            std::memcpy(at + size - 4, from + size - 4, 4);
+        } else if (size > 0 && size < 4) {
+            at[0] = from[0];
+            at[size / 2] = from[size / 2];
+            at[size - 1] = from[size - 1];
+        } else if (size > 16) {
+            std::memcpy(at, from, size);
+        }
+        return at + size;
+    }
+    // The fields of a row, each followed by TAB, at the end of the lines; returns where they end.
+    char* PutFields(std::initializer_list<FieldPieces> fields) {
+        std::size_t size = fields.size() + 2;  // a TAB after each field, CR LF
+        for (const FieldPieces field : fields) {
+            for (const std::string_view piece : field) size += piece.size();
+        }
+        char* at = Extend(size);
+        for (const FieldPieces field : fields) {
+            for (const std::string_view piece : field) at = Put(at, piece);
+            *at++ = '\t';
+        }
+        return at;
+    }
     // Ends the line that starts at `lineStart`, its fields written up to `end`.
     void EndLine(std::size_t lineStart, char* end);
+    // Ends the line at hand, written up to `end`, with CR LF.
+    void FinishLine(char* end) {
+        *end++ = '\r';
+        *end++ = '\n';
+        m_size = static_cast<std::size_t>(end - m_bytes.get());
+    }
 
     std::unique_ptr<char[]> m_bytes;
     std::size_t m_size = 0;

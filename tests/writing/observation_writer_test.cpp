@@ -600,6 +600,23 @@ TEST(ObservationWriterTest, LinesFormattedApartAreTheBytesOfLineByLine) {
     EXPECT_EQ(destination.Files().at("Zelvan-d apart.txt"), destination.Files().at("Zelvan-d line by line.txt"));
 }
 
+// Pieces vouched free of LF give the bytes of pieces searched for one, whatever their lengths (short
+// pieces are copied in overlapping words, long ones whole).
+TEST(ObservationWriterTest, PiecesWithoutLineFeedGiveTheSameLines) {
+    const std::string text = "abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    ObservationLines searched;
+    ObservationLines vouched;
+    for (std::size_t size = 0; size <= 40; ++size) {
+        const std::string_view piece = std::string_view(text).substr(size % 7, size);
+        const std::string_view other = std::string_view(text).substr(40 - size % 23, size % 23);
+        searched.AddRowOfPieces({piece}, {other, " - ", piece}, {"Start"}, {}, {"X=", other, " Y=", piece});
+        vouched.AddRowOfPiecesWithoutLineFeed({piece}, {other, " - ", piece}, {"Start"}, {},
+                                              {"X=", other, " Y=", piece});
+    }
+    EXPECT_EQ(vouched.Bytes(), searched.Bytes());
+    EXPECT_TRUE(vouched.Bytes().starts_with("\t - \tStart\t\tX= Y=\t\r\nb\t"));
+}
+
 // The lines of one source row, held, go in one write; none is lost: opening the next file hands the
 // held lines to the file before, and closing hands what is held.
 TEST(ObservationWriterTest, HeldLinesGoInOneWriteAndStayInTheirFile) {
