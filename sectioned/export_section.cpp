@@ -46,14 +46,6 @@ bool ColumnTable::Describes(std::string_view id) const {
     return found != m_sorted.end() && IdAt(*found) == id;
 }
 
-void RowStore::FinishRow(std::uint64_t start, std::uint64_t lineNumber) {
-    if (m_runs.empty() || lineNumber != m_nextLine) m_runs.push_back(Run{start, lineNumber});
-    m_nextLine = lineNumber + 1;
-    m_bytes.PushBack('\n');
-    m_bytes.ZeroTail(kReadablePastRow);
-    ++m_count;
-}
-
 std::string_view RowStore::RowAt(std::uint64_t offset) const {
     const char* begin = m_bytes.Data() + offset;
     // Every row ends in LF with readable bytes after it: its end is found a whole chunk at a time.

@@ -115,8 +115,17 @@ public:
         return m_keeping == RowKeeping::All || (m_keeping == RowKeeping::FirstOnly && m_count == 0);
     }
     void AppendPart(std::string_view part) { m_bytes.Append(part.data(), part.size()); }
-    void FinishRow(std::uint64_t start, std::uint64_t lineNumber);
-    void DropRow(std::uint64_t start) { m_bytes.Resize(start); }
+    void FinishRow(std::uint64_t start, std::uint64_t lineNumber) {
+        if (m_runs.empty() || lineNumber != m_nextLine) m_runs.push_back(Run{start, lineNumber});
+        m_nextLine = lineNumber + 1;
+        m_bytes.PushBack('\n');
+        if (m_bytes.Size() + kReadablePastRow > m_zeroedTo) ZeroAhead();
+        ++m_count;
+    }
+    void DropRow(std::uint64_t start) {
+        m_bytes.Resize(start);
+        ZeroAhead();
+    }
     // A row that is not kept.
     void CountRow() { ++m_count; }
     // Rows that are only counted: `count` of them, without their text.
@@ -141,8 +150,17 @@ private:
         std::uint64_t firstLine;
     };
 
+    // The bytes past the last row are zeroed a page at a time rather than after every row: those up to
+    // m_zeroedTo are zero.
+    static constexpr std::size_t kZeroedAhead = 4096;
+    void ZeroAhead() {
+        m_bytes.ZeroTail(kZeroedAhead);
+        m_zeroedTo = m_bytes.Size() + kZeroedAhead;
+    }
+
     RowKeeping m_keeping;
     std::uint64_t m_count = 0;
+    std::uint64_t m_zeroedTo = 0;
     std::uint64_t m_nextLine = 0;  // the line that continues the current run
     GrowableBuffer<char> m_bytes;
     std::vector<Run> m_runs;

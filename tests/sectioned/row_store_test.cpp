@@ -34,5 +34,26 @@ TEST(RowStore, WalkGivesEveryRowWithItsLineNumber) {
     EXPECT_EQ(store.Count(), texts.size());
 }
 
+// Zero bytes follow the last row, whatever came before: rows longer than the zeroed stretch, and a row
+// taken back out after its parts went in, which leaves its bytes behind.
+TEST(RowStore, ZeroBytesFollowTheLastRow) {
+    RowStore store(RowKeeping::All);
+    const auto zeroAfterLastRow = [&store] {
+        const std::string_view past(store.RowBytes(store.Bytes()), RowStore::kReadablePastRow);
+        return past.find_first_not_of('\0') == std::string_view::npos;
+    };
+    std::uint64_t line = 1;
+    for (const std::size_t size : {0, 1, 63, 64, 4000, 4096, 9000, 5, 70000, 2}) {
+        store.Append(std::string(size, 'r'), line++);
+        ASSERT_TRUE(zeroAfterLastRow()) << "after a row of " << size;
+        const std::uint64_t start = store.Bytes();
+        store.AppendPart(std::string(size + 100, 'd'));
+        store.DropRow(start);
+        ASSERT_TRUE(zeroAfterLastRow()) << "after a row of " << size + 100 << " taken out";
+    }
+    EXPECT_EQ(store.RowAt(0), "");
+    EXPECT_EQ(store.Count(), 10u);
+}
+
 }  // namespace
 }  // namespace vemox::test
