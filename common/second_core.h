@@ -19,9 +19,9 @@ inline constexpr bool kHasSecondThread = true;
 
 // Starts `work` on a thread of its own and returns its future, whose get() waits for it and passes on
 // what it threw (and whose destruction waits too, so that nothing it uses goes away under it). When no
-// thread can be had, the work is done here and now and the future returned is empty (valid() is false).
+// thread can be had, the future returned is empty (valid() is false) and the work is not done.
 template <class Work>
-std::future<void> RunAside(Work work) {
+std::future<void> TryRunAside(Work work) {
     if constexpr (kHasSecondThread) {
         try {
             // The thread gets a copy, so that `work` is still whole when no thread can be had.
@@ -29,8 +29,16 @@ std::future<void> RunAside(Work work) {
         } catch (const std::system_error&) {
         }
     }
-    work();
     return {};
+}
+
+// TryRunAside, but when no thread can be had the work is done here and now (and the future returned is
+// empty).
+template <class Work>
+std::future<void> RunAside(Work work) {
+    std::future<void> aside = TryRunAside(work);
+    if (!aside.valid()) work();
+    return aside;
 }
 
 // Runs work(1) on a second thread and work(0) on this one at once, and returns when both have ended,

@@ -137,6 +137,8 @@ public:
     Cursor Rows() const { return Cursor(*this); }
     // The bytes the kept rows take, each with its LF.
     std::uint64_t Bytes() const { return m_bytes.Size(); }
+    // The bytes the store holds room for before it grows (and may move).
+    std::uint64_t Capacity() const { return m_bytes.Capacity(); }
     // The kept row that starts at `offset`.
     std::string_view RowAt(std::uint64_t offset) const;
     // The bytes of the kept row that starts at `offset`: the row, its LF, then at least kReadablePastRow

@@ -37,6 +37,8 @@ public:
     }
 
     std::size_t Size() const { return m_size; }
+    // Values that the buffer holds room for before it grows (and may move).
+    std::size_t Capacity() const { return m_capacity; }
     T* Data() { return m_data; }
     const T* Data() const { return m_data; }
     T* begin() { return m_data; }

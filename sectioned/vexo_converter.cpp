@@ -9,6 +9,7 @@
 #include "reading/line_reader.h"
 #include "scan/byte_scan.h"
 #include "sectioned/line_patterns.h"
+#include "sectioned/page_warmer.h"
 
 namespace vemox {
 namespace {
@@ -74,6 +75,32 @@ void ReadKeptRows(LineReader& source, RowStore& rows, Kept&& kept) {
         }
     }
 }
+
+// Brings in the pages of the "[Event]" row store and of the marks ahead of their writes, on the second
+// core, once a section has come to more rows than a thread costs.
+class EventPagesAhead {
+public:
+    EventPagesAhead(const RowStore& rows, const GrowableBuffer<TimelineEntry>& marks)
+        : m_rows(rows), m_marks(marks), m_next(rows.Bytes() + kEvery) {}
+
+    // The rows are stored up to `end`.
+    void Stored(std::uint64_t end) {
+        if (end < m_next) return;
+        m_next = end + kEvery;
+        if (!m_warmer) m_warmer.emplace();
+        m_warmer->Ahead(0, m_rows.RowBytes(0), m_rows.Bytes(), m_rows.Capacity());
+        m_warmer->Ahead(1, m_marks.Data(), m_marks.Size() * sizeof(TimelineEntry),
+                        m_marks.Capacity() * sizeof(TimelineEntry));
+    }
+
+private:
+    static constexpr std::uint64_t kEvery = std::uint64_t{1} << 20;
+
+    const RowStore& m_rows;
+    const GrowableBuffer<TimelineEntry>& m_marks;
+    std::uint64_t m_next;
+    std::optional<PageWarmer> m_warmer;
+};
 
 }  // namespace
 
@@ -222,8 +249,10 @@ StepEnd CDorviVexoConverter::ReadSectionRows(LineReader& source, ExportSection& 
     } else if (&section == &m_event && m_eventsAsRead.BeginRows(m_event)) {
         DispatchScan([&](auto scan) {
             EventRowMapper<decltype(scan)> mapper(m_event, m_eventsAsRead.Layout(), m_eventsAsRead.Marks());
-            ReadKeptRows(source, rows, [&mapper](std::uint64_t offset, std::size_t size, std::uint64_t line) {
+            EventPagesAhead pages(rows, m_eventsAsRead.Marks().timeline);
+            ReadKeptRows(source, rows, [&](std::uint64_t offset, std::size_t size, std::uint64_t line) {
                 mapper.Map(offset, size, line);
+                pages.Stored(offset + size + 1);
             });
         });
     } else {
