@@ -12,13 +12,15 @@ namespace vemox {
 
 bool BringInForWriting(const void* begin, std::size_t size) {
 #if defined(__linux__) && defined(MADV_POPULATE_WRITE)
-    static const auto kPage = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-    const auto first = (reinterpret_cast<std::uintptr_t>(begin) + kPage - 1) & ~(kPage - 1);
-    const auto last = (reinterpret_cast<std::uintptr_t>(begin) + size) & ~(kPage - 1);
-    if (last <= first) return true;
+    static const auto kPage = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    // The whole pages inside the range: from the first page start on, as many as end before its end.
+    const std::size_t misalignment = reinterpret_cast<std::uintptr_t>(begin) % kPage;
+    const std::size_t skip = misalignment == 0 ? 0 : kPage - misalignment;
+    if (size <= skip || (size - skip) / kPage == 0) return true;
+    char* const first = const_cast<char*>(static_cast<const char*>(begin)) + skip;
     // Only a system that does not know the request (before Linux 5.14) says EINVAL; a range no longer
     // held (ENOMEM, EFAULT) just is not brought in.
-    return madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE) == 0 || errno != EINVAL;
+    return madvise(first, (size - skip) / kPage * kPage, MADV_POPULATE_WRITE) == 0 || errno != EINVAL;
 #else
     static_cast<void>(begin);
     static_cast<void>(size);
