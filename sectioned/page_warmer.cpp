@@ -24,7 +24,8 @@ PageWarmer::~PageWarmer() {
 void PageWarmer::Ahead(int buffer, const void* data, std::size_t written, std::size_t capacity) {
     if (!m_worker.valid()) return;
     const std::lock_guard lock(m_mutex);
-    m_ranges[buffer] = Range{static_cast<const char*>(data) + written, std::min(kAhead, capacity - written)};
+    const std::size_t room = capacity > written ? capacity - written : 0;
+    m_ranges[buffer] = Range{static_cast<const char*>(data) + written, std::min(kAhead, room)};
     if (m_waits) m_asked.notify_one();
 }
 
