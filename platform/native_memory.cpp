@@ -28,4 +28,12 @@ bool BringInForWriting(const void* begin, std::size_t size) {
 #endif
 }
 
+bool CanBringInForWriting() {
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+    return true;
+#else
+    return false;
+#endif
+}
+
 }  // namespace vemox

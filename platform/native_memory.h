@@ -11,5 +11,7 @@ namespace vemox {
 // longer holds, or holds otherwise (a buffer that has moved), is passed over or brought in to no harm.
 // False where the system has no such request; the pages then come as they are written.
 bool BringInForWriting(const void* begin, std::size_t size);
+// False where BringInForWriting is known to do nothing, so that nobody need wait for it to say so.
+bool CanBringInForWriting();
 
 }  // namespace vemox

@@ -8,7 +8,7 @@
 namespace vemox {
 
 PageWarmer::PageWarmer() {
-    m_worker = TryRunAside([this] { Work(); });
+    if (CanBringInForWriting()) m_worker = TryRunAside([this] { Work(); });
 }
 
 PageWarmer::~PageWarmer() {

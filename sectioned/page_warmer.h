@@ -3,7 +3,7 @@
 // stop at each new page to have it brought in. Where memory is virtualised such a stop costs a few
 // microseconds, and the rows and marks of a large "[Event]" section take tens of thousands of new pages
 // while the other core, which only reads blocks ahead then, has little to do. Nothing happens where the
-// system has no such request or no thread can be had.
+// system has no such request or no thread can be had (and no thread is started where it has none).
 
 #include <condition_variable>
 #include <cstddef>
