@@ -114,7 +114,7 @@ bool LineReader::ReadLinePart(LinePart& part) {
                 std::size_t length = lineEnd - m_begin;
                 if (length > 0 && m_data[lineEnd - 1] == '\r') --length;
                 if (length > kLongestWholeLine) break;
-                part = LinePart{std::string_view(m_data + m_begin, length), true, true};
+                part = LinePart{std::string_view(m_data + m_begin, length), true, true, m_end - m_begin};
                 m_begin = lineEnd + 1;
                 PrefetchAhead(lineEnd);
                 m_context.SetLineAtHand(++m_lineNumber);
@@ -129,7 +129,7 @@ bool LineReader::ReadLinePart(LinePart& part) {
             // unread: it is no line of the source, and converting it could write a change it never had.
             if (pending == 0 || m_interrupted || !m_readError.empty()) return false;
             // A last line without LF is still a line; its CR, if any, stays.
-            part = LinePart{std::string_view(m_data + m_begin, pending), true, true};
+            part = LinePart{std::string_view(m_data + m_begin, pending), true, true, pending};
             m_begin = m_end;
             m_context.SetLineAtHand(++m_lineNumber);
             return true;
@@ -152,6 +152,7 @@ bool LineReader::ReadLongLinePart(LinePart& part) {
                 std::size_t length = lineEnd - m_begin;
                 if (length > 0 && m_data[lineEnd - 1] == '\r') --length;
                 part.bytes = std::string_view(m_data + m_begin, length);
+                part.readable = part.bytes.size();
                 part.last = true;
                 m_begin = lineEnd + 1;
                 m_inLongLine = false;
@@ -163,6 +164,7 @@ bool LineReader::ReadLongLinePart(LinePart& part) {
             if (end == m_end && m_data[end - 1] == '\r') --end;
             if (end > m_begin) {
                 part.bytes = std::string_view(m_data + m_begin, end - m_begin);
+                part.readable = part.bytes.size();
                 m_begin = end;
                 return true;
             }
@@ -175,6 +177,7 @@ bool LineReader::ReadLongLinePart(LinePart& part) {
             if (m_interrupted || !m_readError.empty()) return false;
             // The data ended within the line: what is at hand is its last part; a CR stays.
             part.bytes = std::string_view(m_data + m_begin, pending);
+            part.readable = part.bytes.size();
             part.last = true;
             m_begin = m_end;
             m_context.SetLineAtHand(++m_lineNumber);

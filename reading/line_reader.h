@@ -31,6 +31,9 @@ struct LinePart {
     std::string_view bytes;
     bool first = false;
     bool last = false;
+    // Bytes that may be read from bytes.data() on: the part and what follows it at hand (its line end
+    // and the lines after it), for a reader that looks at whole chunks.
+    std::size_t readable = 0;
 };
 
 class LineReader {

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "common/decimal_number.h"
+#include "scan/scan_kernel.h"
 #include "sectioned/export_section.h"
 #include "sectioned/growable_buffer.h"
 #include "sectioned/row_values.h"
@@ -46,9 +47,14 @@ public:
     // False when the row at `row` (from a RowStore) goes on past its first chunk.
     bool Load(const char* row) {
         const std::uint64_t ends = Scan::Mask(row, '\n');
-        if (ends == 0) return false;
+        return ends != 0 && Load(row, static_cast<std::size_t>(std::countr_zero(ends)));
+    }
+    // The row of `size` bytes at `row`, of which a whole chunk may be read; false when it is longer
+    // than a chunk.
+    bool Load(const char* row, std::size_t size) {
+        if (size >= kScanChunk) return false;
         m_row = row;
-        m_size = static_cast<std::size_t>(std::countr_zero(ends));
+        m_size = size;
         m_tabs = Scan::Mask(row, '\t') & ((std::uint64_t{1} << m_size) - 1);
         m_fields = Scan::Popcount(m_tabs) + 1;
         return true;
@@ -128,12 +134,15 @@ public:
         : m_events(events), m_layout(layout), m_mapped(mapped) {}
 
     // Maps the stored row that starts at `offset`, `size` bytes without its LF, from source line `line`.
+    // `bytes`, when given, holds the same row where a whole chunk of it may be read: where it was read
+    // from, whose bytes are at hand, while the copy just stored would have the load wait for its stores.
     // False once a row has failed.
-    bool Map(std::uint64_t offset, std::size_t size, std::uint64_t line) {
+    bool Map(std::uint64_t offset, std::size_t size, std::uint64_t line, const char* bytes = nullptr) {
         if (m_mapped.failure) return false;
         // A short row with the right number of fields maps from its tab mask; any other goes through
         // MapStoredRow, which also says what is wrong with it.
-        if (size > 0 && m_chunk.Load(m_events.rows.RowBytes(offset)) && m_chunk.Size() == m_layout.fieldCount)
+        if (bytes == nullptr) bytes = m_events.rows.RowBytes(offset);
+        if (size > 0 && m_chunk.Load(bytes, size) && m_chunk.Size() == m_layout.fieldCount)
             return !IsAccepted(m_chunk, m_layout.columns) || AddMarks(m_chunk, offset, line);
         const std::string_view text(m_events.rows.RowBytes(offset), size);
         if (const RowMapping mapping = MapStoredRow(text, m_events.columnIds, m_values);

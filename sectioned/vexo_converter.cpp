@@ -49,7 +49,9 @@ std::string Count(std::size_t count, std::string_view singular, std::string_view
 }
 
 // Reads a section's rows up to a blank line into `rows`; a long one goes into the store part by part,
-// while it may be kept. Each row kept is handed to `kept(offset, size, line)` right after it is stored.
+// while it may be kept. Each row kept is handed to `kept(offset, size, line, bytes)` right after it is
+// stored; `bytes` is where it was read when it came whole with a chunk readable from its start, and
+// null otherwise.
 template <class Kept>
 void ReadKeptRows(LineReader& source, RowStore& rows, Kept&& kept) {
     LinePart part;
@@ -69,7 +71,8 @@ void ReadKeptRows(LineReader& source, RowStore& rows, Kept&& kept) {
         }
         if (keep) {
             rows.FinishRow(start, source.LineNumber());
-            kept(start, static_cast<std::size_t>(rows.Bytes() - start - 1), source.LineNumber());
+            kept(start, static_cast<std::size_t>(rows.Bytes() - start - 1), source.LineNumber(),
+                 part.first && part.readable >= kScanChunk ? part.bytes.data() : nullptr);
         } else {
             rows.CountRow();
         }
@@ -250,13 +253,14 @@ StepEnd CDorviVexoConverter::ReadSectionRows(LineReader& source, ExportSection& 
         DispatchScan([&](auto scan) {
             EventRowMapper<decltype(scan)> mapper(m_event, m_eventsAsRead.Layout(), m_eventsAsRead.Marks());
             EventPagesAhead pages(rows, m_eventsAsRead.Marks().timeline);
-            ReadKeptRows(source, rows, [&](std::uint64_t offset, std::size_t size, std::uint64_t line) {
-                mapper.Map(offset, size, line);
-                pages.Stored(offset + size + 1);
-            });
+            ReadKeptRows(source, rows,
+                         [&](std::uint64_t offset, std::size_t size, std::uint64_t line, const char* bytes) {
+                             mapper.Map(offset, size, line, bytes);
+                             pages.Stored(offset + size + 1);
+                         });
         });
     } else {
-        ReadKeptRows(source, rows, [](std::uint64_t, std::size_t, std::uint64_t) {});
+        ReadKeptRows(source, rows, [](std::uint64_t, std::size_t, std::uint64_t, const char*) {});
     }
     return kGoOn;
 }

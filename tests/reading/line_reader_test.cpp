@@ -225,6 +225,29 @@ TEST_P(LineReaderTest, ManyLinesOverSeveralBlocks) {
     EXPECT_EQ(reader.LineNumber(), count);
 }
 
+// What a line part says may be read from its start is the source's own bytes from there on: the line,
+// its line end and the lines after it, as far as they are at hand (a last line without LF included).
+TEST_P(LineReaderTest, WhatMayBeReadAfterALineIsTheSourceFromThere) {
+    std::string bytes;
+    for (std::size_t i = 0; bytes.size() < 2 * kBlock + 100; ++i)
+        bytes += std::string(i % 131, static_cast<char>('a' + i % 26)) + (i % 3 == 0 ? "\r\n" : "\n");
+    bytes += "last";
+    Reading reading(GetParam(), bytes);
+    LineReader& reader = reading.Reader();
+    std::size_t lineStart = 0;
+    LinePart part;
+    while (reader.ReadLinePart(part)) {
+        ASSERT_TRUE(part.first && part.last);
+        ASSERT_GE(part.readable, part.bytes.size());
+        ASSERT_EQ(std::string_view(part.bytes.data(), part.readable),
+                  std::string_view(bytes).substr(lineStart, part.readable))
+            << "line " << reader.LineNumber();
+        lineStart = bytes.find('\n', lineStart);
+        lineStart = lineStart == std::string::npos ? bytes.size() : lineStart + 1;
+    }
+    EXPECT_EQ(lineStart, bytes.size());
+}
+
 // SkipToBlankLine reads exactly what a loop of ReadLine up to the first blank line reads: the same
 // count of lines that are not blank, line number, end state and next line.
 TEST_P(LineReaderTest, SkipsToTheBlankLineAsReadingLineByLineWould) {
