@@ -8,10 +8,17 @@
 #include <unistd.h>
 #endif
 
+// Where the request is known: Linux, with headers that name it.
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+#define VEMOX_BRINGS_IN_FOR_WRITING 1
+#else
+#define VEMOX_BRINGS_IN_FOR_WRITING 0
+#endif
+
 namespace vemox {
 
 bool BringInForWriting(const void* begin, std::size_t size) {
-#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+#if VEMOX_BRINGS_IN_FOR_WRITING
     static const auto kPage = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
     // The whole pages inside the range: from the first page start on, as many as end before its end.
     const std::size_t misalignment = reinterpret_cast<std::uintptr_t>(begin) % kPage;
@@ -28,12 +35,6 @@ bool BringInForWriting(const void* begin, std::size_t size) {
 #endif
 }
 
-bool CanBringInForWriting() {
-#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
-    return true;
-#else
-    return false;
-#endif
-}
+bool CanBringInForWriting() { return VEMOX_BRINGS_IN_FOR_WRITING != 0; }
 
 }  // namespace vemox
