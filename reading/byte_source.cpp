@@ -52,11 +52,19 @@ bool IndexLineEnds(const char* data, std::size_t size, const LineFilter* filter,
     lineEnds.clear();
     if (size > LineFilter::kOffset) return false;  // offsets that its entries cannot hold
     // A filter looks for fields: the tab masks are made in the same pass, while the chunk is at hand.
-    std::vector<std::uint64_t> tabs(filter != nullptr ? (size + kScanChunk - 1) / kScanChunk : 0);
+    const std::size_t words = filter != nullptr ? (size + kScanChunk - 1) / kScanChunk + 1 : 0;
+    std::vector<std::uint64_t> tabs(words);
+    std::vector<std::uint32_t> tabsBefore(words);
     const bool indexed = DispatchScan([&](auto scan) {
         using Scan = decltype(scan);
+        std::uint32_t tabsSoFar = 0;
         for (std::size_t chunk = 0; chunk < size; chunk += kScanChunk) {
-            if (filter != nullptr) tabs[chunk / kScanChunk] = ByteMaskAt<Scan>(data, size, chunk, '\t');
+            if (filter != nullptr) {
+                const std::uint64_t mask = ByteMaskAt<Scan>(data, size, chunk, '\t');
+                tabs[chunk / kScanChunk] = mask;
+                tabsBefore[chunk / kScanChunk] = tabsSoFar;
+                tabsSoFar += static_cast<std::uint32_t>(Scan::Popcount(mask));
+            }
             for (std::uint64_t ends = ByteMaskAt<Scan>(data, size, chunk, '\n'); ends != 0; ends &= ends - 1) {
                 if (lineEnds.size() == kMostIndexedLineEnds) {
                     lineEnds.clear();
@@ -66,9 +74,10 @@ bool IndexLineEnds(const char* data, std::size_t size, const LineFilter* filter,
                     static_cast<std::uint32_t>(chunk + static_cast<std::size_t>(std::countr_zero(ends))));
             }
         }
+        if (filter != nullptr) tabsBefore[words - 1] = tabsSoFar;
         return true;
     });
-    if (indexed && filter != nullptr) filter->Mark(data, size, tabs.data(), lineEnds);
+    if (indexed && filter != nullptr) filter->Mark(data, size, BlockTabs{tabs.data(), tabsBefore.data()}, lineEnds);
     return indexed;
 }
 

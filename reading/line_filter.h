@@ -9,6 +9,14 @@
 
 namespace vemox {
 
+// A block's tabs: bit i of masks[w] is set where byte 64 w + i is a tab, and before[w] counts the tabs
+// in the words before word w. Both hold one word more than the bytes need, with no tab in it, so that
+// the tabs before any offset up to the block's size take two loads, whatever the distance.
+struct BlockTabs {
+    const std::uint64_t* masks = nullptr;
+    const std::uint32_t* before = nullptr;
+};
+
 class LineFilter {
 public:
     // Set in the index entry of a line end: the line that it ends may be passed over.
@@ -22,10 +30,9 @@ public:
     LineFilter& operator=(const LineFilter&) = delete;
 
     // Marks in `lineEnds` (the offsets of the LFs among the `size` bytes at `data`, in order) the lines
-    // that may be passed over. `tabs` holds the block's tab masks: bit i of tabs[w] is set where byte
-    // 64 w + i is a tab (zero past the end). A line that begins in the block before (the first one) is
-    // never marked. Called on whichever thread read the block, on two at once: it keeps no state.
-    virtual void Mark(const char* data, std::size_t size, const std::uint64_t* tabs,
+    // that may be passed over, with the block's `tabs`. A line that begins in the block before (the first
+    // one) is never marked. Called on whichever thread read the block, on two at once: it keeps no state.
+    virtual void Mark(const char* data, std::size_t size, const BlockTabs& tabs,
                       std::vector<std::uint32_t>& lineEnds) const = 0;
 };
 

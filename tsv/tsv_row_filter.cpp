@@ -47,14 +47,14 @@ TsvRowFilter::TsvRowFilter(const TsvColumnMap& columns) {
     std::stable_sort(m_finds.begin(), m_finds.end(), [](const Find& a, const Find& b) { return a.tab < b.tab; });
 }
 
-void TsvRowFilter::Mark(const char* data, std::size_t /*size*/, const std::uint64_t* tabs,
+void TsvRowFilter::Mark(const char* data, std::size_t /*size*/, const BlockTabs& tabs,
                         std::vector<std::uint32_t>& lineEnds) const {
     if (!m_passesRows) return;
     DispatchScan([&](auto scan) { MarkWith<decltype(scan)>(data, tabs, lineEnds); });
 }
 
 template <class Scan>
-void TsvRowFilter::MarkWith(const char* data, const std::uint64_t* tabs, std::vector<std::uint32_t>& lineEnds) const {
+void TsvRowFilter::MarkWith(const char* data, const BlockTabs& tabs, std::vector<std::uint32_t>& lineEnds) const {
     std::vector<Piece> pieces(2 * m_spans.size());
     Piece* before = pieces.data();
     Piece* now = before + m_spans.size();
@@ -70,7 +70,7 @@ void TsvRowFilter::MarkWith(const char* data, const std::uint64_t* tabs, std::ve
         bool holdsRoles = true;
         bool same = line > 1 && RepeatsPieces<Scan>(data, tabs, begin, end, beginBefore, before, now);
         if (!same) {
-            holdsRoles = Locate<Scan>(tabs, begin, end, now);
+            holdsRoles = Locate<Scan>(tabs.masks, begin, end, now);
             same = line > 1 && SamePieces(data, before, now);
         }
         if (mayPass && holdsRoles) lineEnds[line - 1] |= kPassOver;
@@ -82,28 +82,22 @@ void TsvRowFilter::MarkWith(const char* data, const std::uint64_t* tabs, std::ve
 
 namespace {
 
-// The tabs among bytes [from, to) of the block.
+// The tabs among the block's bytes before byte `offset`.
 template <class Scan>
-std::size_t TabsBetween(const std::uint64_t* tabs, std::size_t from, std::size_t to) {
-    if (from >= to) return 0;
-    std::size_t word = from / kScanChunk;
-    const std::size_t lastWord = (to - 1) / kScanChunk;
-    std::uint64_t mask = tabs[word] & (~std::uint64_t{0} << (from % kScanChunk));
-    std::size_t count = 0;
-    for (; word < lastWord; mask = tabs[++word]) count += Scan::Popcount(mask);
-    return count + Scan::Popcount(mask & (~std::uint64_t{0} >> (kScanChunk - 1 - (to - 1) % kScanChunk)));
+std::size_t TabsBefore(const BlockTabs& tabs, std::size_t offset) {
+    const std::size_t word = offset / kScanChunk;
+    return tabs.before[word] + Scan::Popcount(tabs.masks[word] & ((std::uint64_t{1} << (offset % kScanChunk)) - 1));
 }
 
 }  // namespace
 
 template <class Scan>
-bool TsvRowFilter::RepeatsPieces(const char* data, const std::uint64_t* tabs, std::size_t begin, std::size_t end,
+bool TsvRowFilter::RepeatsPieces(const char* data, const BlockTabs& tabs, std::size_t begin, std::size_t end,
                                  std::size_t beginBefore, const Piece* before, Piece* now) const {
     // Only where every role column comes before the last span: a row that holds that span's first field
     // then holds every role column too.
     if (!m_rolesBeforeLastSpan) return false;
-    std::size_t counted = begin;  // the row's tabs before this byte are counted...
-    std::size_t tabsSoFar = 0;    // ...and are this many
+    const std::size_t tabsBeforeRow = TabsBefore<Scan>(tabs, begin);
     for (std::size_t span = 0; span < m_spans.size(); ++span) {
         const Piece& piece = before[span];
         if (piece.kind == Piece::Absent) return false;
@@ -117,19 +111,14 @@ bool TsvRowFilter::RepeatsPieces(const char* data, const std::uint64_t* tabs, st
         // A span from the first column starts the row (it stood at the start of the row before, and
         // it is not the last span, which comes after the role columns). Any other span's first field
         // follows the row's tab number `first`: a tab right before the piece, with first - 1 tabs
-        // before that one. (A piece of the row before that ends its row is not empty: a field that
-        // would start at the row's end is none, and its piece absent.)
+        // before that one in the row. (The byte before the row is its LF, never a tab; and a piece of
+        // the row before that ends its row is not empty: a field that would start at the row's end is
+        // none, and its piece absent.)
         const std::size_t first = m_spans[span].first;
-        if (first > 0) {
-            if (from <= counted || data[from - 1] != '\t') return false;
-            tabsSoFar += TabsBetween<Scan>(tabs, counted, from - 1);
-            if (tabsSoFar != first - 1) return false;
-        }
+        if (first > 0 && (data[from - 1] != '\t' || TabsBefore<Scan>(tabs, from - 1) - tabsBeforeRow != first - 1))
+            return false;
         if (!SameText(std::string_view(data + from, size), std::string_view(data + piece.begin, size))) return false;
         now[span] = {from, from + size, piece.kind};
-        // Equal bytes hold equal tabs: the row's tabs up to the one after the span's last field.
-        tabsSoFar = m_spans[span].last + 1;
-        counted = from + size + 1;
     }
     return true;
 }

@@ -23,7 +23,7 @@ class TsvRowFilter final : public LineFilter {
 public:
     explicit TsvRowFilter(const TsvColumnMap& columns);
 
-    void Mark(const char* data, std::size_t size, const std::uint64_t* tabs,
+    void Mark(const char* data, std::size_t size, const BlockTabs& tabs,
               std::vector<std::uint32_t>& lineEnds) const override;
 
 private:
@@ -57,12 +57,12 @@ private:
     };
 
     template <class Scan>
-    void MarkWith(const char* data, const std::uint64_t* tabs, std::vector<std::uint32_t>& lineEnds) const;
+    void MarkWith(const char* data, const BlockTabs& tabs, std::vector<std::uint32_t>& lineEnds) const;
     // Whether the row [begin, end) holds the pieces of the row before, where that row had them: at the
     // same distance from the row's start, the last one from its end. True, with `now` filled as Locate
     // would fill it, only when it is so; false says nothing (Locate then finds the pieces).
     template <class Scan>
-    bool RepeatsPieces(const char* data, const std::uint64_t* tabs, std::size_t begin, std::size_t end,
+    bool RepeatsPieces(const char* data, const BlockTabs& tabs, std::size_t begin, std::size_t end,
                        std::size_t beginBefore, const Piece* before, Piece* now) const;
     // Finds the spans of the row [begin, end) into `pieces`; true when the row holds every role column.
     template <class Scan>

@@ -54,11 +54,13 @@ TEST(CountLineEnds, AgreesWithTheRuleByteByByte) {
 // Keeps the tab masks that it is given, and marks nothing.
 class TabKeeper final : public LineFilter {
 public:
-    void Mark(const char* /*data*/, std::size_t size, const std::uint64_t* tabs,
+    void Mark(const char* /*data*/, std::size_t size, const BlockTabs& tabs,
               std::vector<std::uint32_t>& /*lineEnds*/) const override {
-        kept.assign(tabs, tabs + (size + 63) / 64);
+        kept.assign(tabs.masks, tabs.masks + (size + 63) / 64 + 1);
+        keptBefore.assign(tabs.before, tabs.before + (size + 63) / 64 + 1);
     }
     mutable std::vector<std::uint64_t> kept;
+    mutable std::vector<std::uint32_t> keptBefore;
 };
 
 // The index against a plain search, on blocks of every length around the chunks, from no line end to
@@ -76,10 +78,14 @@ TEST(IndexLineEnds, AgreesWithAPlainSearch) {
             else if (random() % 5 == 0) byte = '\t';
         }
         std::vector<std::uint32_t> expected;
-        std::vector<std::uint64_t> tabs((size + 63) / 64);
+        std::vector<std::uint64_t> tabs((size + 63) / 64 + 1);
+        std::vector<std::uint32_t> tabsBefore((size + 63) / 64 + 1);
         for (std::size_t i = 0; i < size; ++i) {
             if (block[i] == '\n') expected.push_back(static_cast<std::uint32_t>(i));
-            if (block[i] == '\t') tabs[i / 64] |= std::uint64_t{1} << (i % 64);
+            if (block[i] == '\t') {
+                tabs[i / 64] |= std::uint64_t{1} << (i % 64);
+                for (std::size_t word = i / 64 + 1; word < tabsBefore.size(); ++word) ++tabsBefore[word];
+            }
         }
         const TabKeeper keeper;
         const bool withTabs = round % 2 == 1;
@@ -93,6 +99,7 @@ TEST(IndexLineEnds, AgreesWithAPlainSearch) {
         ASSERT_EQ(lineEnds, expected) << round;
         if (withTabs) {
             ASSERT_EQ(keeper.kept, tabs) << round;
+            ASSERT_EQ(keeper.keptBefore, tabsBefore) << round;
         }
     }
     for (const std::size_t ends : {kMostIndexedLineEnds, kMostIndexedLineEnds + 1}) {
