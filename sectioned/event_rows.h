@@ -104,20 +104,7 @@ struct MappedEvents {
 // Reads an event time as ReadDecimalNumber does. Nearly every time is plain digits, read here without a
 // call; anything else takes the general reading.
 inline bool ReadEventTime(std::string_view text, std::uint64_t& value) {
-    if (!text.empty() && text.size() < 20) {
-        std::uint64_t number = 0;
-        bool plain = true;
-        for (const char byte : text) {
-            const auto digit = static_cast<unsigned>(static_cast<unsigned char>(byte) - '0');
-            plain = plain && digit <= 9;
-            number = number * 10 + digit;
-        }
-        if (plain) {
-            value = number;
-            return true;
-        }
-    }
-    return ReadDecimalNumber(text, value) == NumberReading::Read;
+    return ReadPlainDigits(text, value) || ReadDecimalNumber(text, value) == NumberReading::Read;
 }
 
 // Why the times of an accepted row cannot be read, as its failure says it: the timestamp is looked at

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -139,6 +140,45 @@ ColumnLine LineOf(std::initializer_list<std::string_view> ids) {
         line.Add();
     }
     return line;
+}
+
+// The reading of plain digits a word at a time against the general reading, on texts of every length
+// up to past the longest it takes, each in memory of exactly its size (so that a load past it shows
+// under the address sanitizer), of digits with now and then a byte that is none: a neighbour of the
+// digits, a digit with its top bit set, a sign, a space, a NUL.
+TEST(DecimalNumber, PlainDigitsReadAtOnceAsTheGeneralReadingReadsThem) {
+    std::mt19937 random(11);
+    const std::string others = std::string("/:+- .\x00\xb0\xb9\xff", 10);
+    for (int round = 0; round < 200000; ++round) {
+        const std::size_t size = random() % 23;
+        const auto text = std::make_unique<char[]>(size);
+        bool plain = size > 0 && size < 20;
+        for (std::size_t i = 0; i < size; ++i) {
+            if (random() % 40 == 0) {
+                text[i] = others[random() % others.size()];
+                plain = false;
+            } else {
+                text[i] = static_cast<char>('0' + random() % 10);
+            }
+        }
+        const std::string_view view(text.get(), size);
+        std::uint64_t expected = 0;
+        if (plain) {
+            ASSERT_EQ(ReadDecimalNumber(view, expected), NumberReading::Read);
+        }
+        std::uint64_t value = 0;
+        ASSERT_EQ(ReadPlainDigits(view, value), plain) << QuoteForDetail(view);
+        if (plain) {
+            ASSERT_EQ(value, expected) << QuoteForDetail(view);
+        }
+    }
+    std::uint64_t value = 0;
+    EXPECT_TRUE(ReadPlainDigits("9999999999999999999", value));
+    EXPECT_EQ(value, 9999999999999999999u);
+    EXPECT_TRUE(ReadPlainDigits("0000000000000000", value));
+    EXPECT_EQ(value, 0u);
+    EXPECT_TRUE(ReadPlainDigits("1234567890123456", value));
+    EXPECT_EQ(value, 1234567890123456u);
 }
 
 TEST(MapRow, FillsByColumnIdOrLeavesTheValuesAlone) {
