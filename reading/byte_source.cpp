@@ -46,6 +46,29 @@ LineCount CountLineEndsWith(const char* data, std::size_t size) {
     return count;
 }
 
+// The pass of IndexLineEnds, with the tab masks and their running totals when `kTabs`. The outputs are
+// reached through locals, so that the loop keeps them in registers.
+template <class Scan, bool kTabs>
+bool IndexWith(const char* data, std::size_t size, std::uint64_t* tabs, std::uint32_t* tabsBefore,
+               std::vector<std::uint32_t>& lineEnds) {
+    std::uint32_t tabsSoFar = 0;
+    std::size_t word = 0;
+    for (std::size_t chunk = 0; chunk < size; chunk += kScanChunk, ++word) {
+        if constexpr (kTabs) {
+            const std::uint64_t mask = ByteMaskAt<Scan>(data, size, chunk, '\t');
+            tabs[word] = mask;
+            tabsBefore[word] = tabsSoFar;
+            tabsSoFar += static_cast<std::uint32_t>(Scan::Popcount(mask));
+        }
+        for (std::uint64_t ends = ByteMaskAt<Scan>(data, size, chunk, '\n'); ends != 0; ends &= ends - 1) {
+            if (lineEnds.size() == kMostIndexedLineEnds) return false;
+            lineEnds.push_back(static_cast<std::uint32_t>(chunk + static_cast<std::size_t>(std::countr_zero(ends))));
+        }
+    }
+    if constexpr (kTabs) tabsBefore[word] = tabsSoFar;
+    return true;
+}
+
 }  // namespace
 
 bool IndexLineEnds(const char* data, std::size_t size, const LineFilter* filter, std::vector<std::uint32_t>& lineEnds) {
@@ -57,28 +80,15 @@ bool IndexLineEnds(const char* data, std::size_t size, const LineFilter* filter,
     std::vector<std::uint32_t> tabsBefore(words);
     const bool indexed = DispatchScan([&](auto scan) {
         using Scan = decltype(scan);
-        std::uint32_t tabsSoFar = 0;
-        for (std::size_t chunk = 0; chunk < size; chunk += kScanChunk) {
-            if (filter != nullptr) {
-                const std::uint64_t mask = ByteMaskAt<Scan>(data, size, chunk, '\t');
-                tabs[chunk / kScanChunk] = mask;
-                tabsBefore[chunk / kScanChunk] = tabsSoFar;
-                tabsSoFar += static_cast<std::uint32_t>(Scan::Popcount(mask));
-            }
-            for (std::uint64_t ends = ByteMaskAt<Scan>(data, size, chunk, '\n'); ends != 0; ends &= ends - 1) {
-                if (lineEnds.size() == kMostIndexedLineEnds) {
-                    lineEnds.clear();
-                    return false;
-                }
-                lineEnds.push_back(
-                    static_cast<std::uint32_t>(chunk + static_cast<std::size_t>(std::countr_zero(ends))));
-            }
-        }
-        if (filter != nullptr) tabsBefore[words - 1] = tabsSoFar;
-        return true;
+        return filter != nullptr ? IndexWith<Scan, true>(data, size, tabs.data(), tabsBefore.data(), lineEnds)
+                                 : IndexWith<Scan, false>(data, size, nullptr, nullptr, lineEnds);
     });
-    if (indexed && filter != nullptr) filter->Mark(data, size, BlockTabs{tabs.data(), tabsBefore.data()}, lineEnds);
-    return indexed;
+    if (!indexed) {
+        lineEnds.clear();
+        return false;
+    }
+    if (filter != nullptr) filter->Mark(data, size, BlockTabs{tabs.data(), tabsBefore.data()}, lineEnds);
+    return true;
 }
 
 LineCount CountLineEnds(const char* data, std::size_t size) {
