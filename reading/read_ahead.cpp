@@ -96,7 +96,9 @@ ReadAhead::Block ReadAhead::Take() {
             Block block = std::move(m_slots.front().block);
             m_slots.pop_front();
             ++m_nextTake;
-            if (m_workerWaits) m_roomFree.notify_one();
+            // A thread that waits for room is woken once it has room for two blocks: it then reads
+            // them one after the other, with one wake-up (a system call on each side) for the two.
+            if (m_workerWaits && m_nextClaim - m_nextTake < kWindow) m_roomFree.notify_one();
             return block;
         }
         // The block wanted next is not read yet: read it, or if the thread is at it already, the
