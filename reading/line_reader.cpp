@@ -7,7 +7,7 @@
 
 namespace vemox {
 
-LineReader::LineReader(ByteSource& source, ConversionContext& context) : m_source(source), m_context(context) {}
+LineReader::LineReader(ByteSource& source, ConversionContext& context) : m_source(source), m_context(&context) {}
 
 LineReader::~LineReader() { Release(m_blockStorage); }
 
@@ -17,9 +17,9 @@ void LineReader::Release(std::unique_ptr<char[]>& storage) {
 
 bool LineReader::Refill() {
     // More bytes are needed while a line is unfinished: that line is the one at hand.
-    m_context.SetLineAtHand(m_lineNumber + 1);
+    m_context->SetLineAtHand(m_lineNumber + 1);
     if (m_sourceEnded) return false;
-    if (m_context.CheckCancelled()) {
+    if (m_context->CheckCancelled()) {
         m_sourceEnded = true;
         m_interrupted = true;
         return false;
@@ -75,7 +75,7 @@ bool LineReader::Refill() {
     m_blockLineEnds = block.lines.lineEnds;
     m_blockAfterLastLineEnd = block.lines.afterLastLineEnd;
     m_bytesRead += block.size;
-    m_context.Observer().OnProgress(m_bytesRead, m_source.Size());
+    m_context->Observer().OnProgress(m_bytesRead, m_source.Size());
     return true;
 }
 
@@ -103,7 +103,7 @@ bool LineReader::ReadLinePart(LinePart& part) {
     part = {};
     if (m_inLongLine) return ReadLongLinePart(part);
     if (m_atEnd) {
-        m_context.SetLineAtHand(m_lineNumber + 1);
+        m_context->SetLineAtHand(m_lineNumber + 1);
         return false;
     }
     if (m_indexed && m_begin >= m_blockBegin) PassOverMarkedLines();
@@ -117,7 +117,7 @@ bool LineReader::ReadLinePart(LinePart& part) {
                 part = LinePart{std::string_view(m_data + m_begin, length), true, true, m_end - m_begin};
                 m_begin = lineEnd + 1;
                 PrefetchAhead(lineEnd);
-                m_context.SetLineAtHand(++m_lineNumber);
+                m_context->SetLineAtHand(++m_lineNumber);
                 return true;
             }
         }
@@ -131,14 +131,14 @@ bool LineReader::ReadLinePart(LinePart& part) {
             // A last line without LF is still a line; its CR, if any, stays.
             part = LinePart{std::string_view(m_data + m_begin, pending), true, true, pending};
             m_begin = m_end;
-            m_context.SetLineAtHand(++m_lineNumber);
+            m_context->SetLineAtHand(++m_lineNumber);
             return true;
         }
         scanned = m_begin + pending;
     }
     // Longer than a whole line may be: it is handed out in parts from here on.
     m_inLongLine = true;
-    m_context.SetLineAtHand(m_lineNumber + 1);
+    m_context->SetLineAtHand(m_lineNumber + 1);
     const bool read = ReadLongLinePart(part);
     part.first = true;
     return read;
@@ -156,7 +156,7 @@ bool LineReader::ReadLongLinePart(LinePart& part) {
                 part.last = true;
                 m_begin = lineEnd + 1;
                 m_inLongLine = false;
-                m_context.SetLineAtHand(++m_lineNumber);
+                m_context->SetLineAtHand(++m_lineNumber);
                 return true;
             }
             // A CR at the end of the bytes at hand may end the line (when LF comes next): it waits.
@@ -180,7 +180,7 @@ bool LineReader::ReadLongLinePart(LinePart& part) {
             part.readable = part.bytes.size();
             part.last = true;
             m_begin = m_end;
-            m_context.SetLineAtHand(++m_lineNumber);
+            m_context->SetLineAtHand(++m_lineNumber);
             return true;
         }
     }

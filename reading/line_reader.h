@@ -73,6 +73,10 @@ public:
     // ReadLinePart passes over the lines that it marks (they still count).
     void IndexLines(std::shared_ptr<const LineFilter> filter = nullptr) { m_source.IndexLines(std::move(filter)); }
 
+    // Reports to `context` from now on (its line at hand, progress, cancel): a reader handed to another
+    // thread reports to a context of that thread.
+    void ReportTo(ConversionContext& context) { m_context = &context; }
+
     // Passes over the bytes before the first one in 0x20..0x7E: a byte-order mark, leading control
     // bytes and empty lines (which still count as lines). False when the data ends first; every read
     // then finds nothing.
@@ -90,6 +94,8 @@ public:
     // passed over count); 0 before the first. The context's LineAtHand follows the reads: it is this
     // line after a read returned one, and the next one while a line is gathered or found missing.
     std::uint64_t LineNumber() const { return m_lineNumber; }
+    // Bytes of the source taken so far, as the progress reports count them.
+    std::uint64_t BytesTaken() const { return m_bytesRead; }
 
 private:
     // Takes the next block, keeping the unconsumed bytes in front of it. False when no byte came.
@@ -120,7 +126,7 @@ private:
     void Release(std::unique_ptr<char[]>& storage);
 
     ByteSource& m_source;
-    ConversionContext& m_context;
+    ConversionContext* m_context;
     // The bytes at hand: m_data[m_begin, m_end) are not consumed yet. m_data points into the current
     // block, into the source's memory, or into m_gathered while a line spans several blocks.
     const char* m_data = nullptr;
