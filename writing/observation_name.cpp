@@ -1,11 +1,21 @@
 #include "writing/observation_name.h"
 
+#include <array>
+
 namespace vemox {
 namespace {
 
 constexpr std::string_view kPrefix = "Zelvan-";
 constexpr std::string_view kForbidden = "/:*?\\\"<>|";
 constexpr char kReplacement = '-';
+
+// Whether each byte is one of kForbidden: a look-up per byte of the name instead of a search, for a
+// conversion that names tens of thousands of files.
+constexpr std::array<bool, 256> kIsForbidden = [] {
+    std::array<bool, 256> forbidden{};
+    for (const char c : kForbidden) forbidden[static_cast<unsigned char>(c)] = true;
+    return forbidden;
+}();
 
 }  // namespace
 
@@ -28,7 +38,7 @@ void ComposeObservationName(std::string_view project, std::string_view date, std
     name += ' ';
     name += recording;
     for (char& c : name)
-        if (kForbidden.find(c) != std::string_view::npos) c = kReplacement;
+        if (kIsForbidden[static_cast<unsigned char>(c)]) c = kReplacement;
 }
 
 bool IsRepresentableFileName(std::string_view name) { return name.find('\0') == std::string_view::npos; }
