@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/convert_source.h"
 #include "reading/line_reader.h"
 #include "tests/support/conversions.h"
 #include "tests/support/cut_short_source.h"
