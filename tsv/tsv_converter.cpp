@@ -160,6 +160,13 @@ std::optional<ConversionResult> CDorviTsvConverter::ConvertRowsAside(LineReader&
     scanContext.SetLineAtHand(m_context.LineAtHand());
     RowHandoff handoff;
     reader.ReportTo(scanContext);
+    // Should this side end by an exception, the reader still reports to this side's context again once
+    // the scan's thread is over (declared before that thread's future, which waits for it).
+    struct ReportBack {
+        LineReader& reader;
+        ConversionContext& context;
+        ~ReportBack() { reader.ReportTo(context); }
+    } reportBack{reader, m_context};
     std::future<void> scanning = TryRunAside([&] {
         // However the scan ends, the writing side learns that no batch comes after the last.
         struct CloseAtEnd {
@@ -173,10 +180,7 @@ std::optional<ConversionResult> CDorviTsvConverter::ConvertRowsAside(LineReader&
             },
             [&](TsvRowChanges& recorded) { return handoff.Pass(recorded); });
     });
-    if (!scanning.valid()) {
-        reader.ReportTo(m_context);
-        return std::nullopt;
-    }
+    if (!scanning.valid()) return std::nullopt;
     {
         // However this side ends (a failure, an exception), the scan stops at its next batch before its
         // thread is waited for.
@@ -194,8 +198,8 @@ std::optional<ConversionResult> CDorviTsvConverter::ConvertRowsAside(LineReader&
         }
         handoff.Stop();
         scanning.wait();
-        // The scan's thread has ended: the reader and what the scan noted are this side's again. Where
-        // the writing ended first, the scan had run ahead of it: what it met there counts for nothing.
+        // The scan's thread has ended: the reader and what the scan noted are this side's now. Where the
+        // writing ended first, the scan had run ahead of it: what it met there counts for nothing.
         reader.ReportTo(m_context);
         if (!end) {
             m_context.SetLineAtHand(scanContext.LineAtHand());
