@@ -27,23 +27,22 @@ public:
         if (creation.status == CreateStatus::Created) {
             m_lengths.push_back(static_cast<std::uint32_t>(name.size()));  // a name is far shorter than 4 GiB
             m_names.append(name);
-            m_observer.OnOutputCreated(m_destination.PathOf(name));
+            // The path reported is the one the outcome lists: made once per file, as it is created, rather
+            // than all again once the conversion is over.
+            m_paths.push_back(m_destination.PathOf(name));
+            m_observer.OnOutputCreated(m_paths.back());
         }
         return creation;
     }
     std::filesystem::path PathOf(std::string_view name) const override { return m_destination.PathOf(name); }
     bool Remove(std::string_view name) override { return m_destination.Remove(name); }
 
-    std::vector<std::filesystem::path> CreatedPaths() const {
-        std::vector<std::filesystem::path> paths;
-        paths.reserve(m_lengths.size());
-        ForEachCreated([&](std::string_view name) { paths.push_back(m_destination.PathOf(name)); });
-        return paths;
-    }
+    std::vector<std::filesystem::path> TakeCreatedPaths() { return std::move(m_paths); }
     void RemoveCreated() {
         ForEachCreated([&](std::string_view name) { m_destination.Remove(name); });
         m_lengths.clear();
         m_names.clear();
+        m_paths.clear();
     }
 
 private:
@@ -58,10 +57,11 @@ private:
 
     Destination& m_destination;
     ConversionObserver& m_observer;
-    // The names created, in order, one after the other in one buffer: a source may create tens of
-    // thousands of files.
+    // The names created, in order, one after the other in one buffer (a source may create tens of
+    // thousands of files), for their removal by name.
     std::string m_names;
     std::vector<std::uint32_t> m_lengths;
+    std::vector<std::filesystem::path> m_paths;  // the same files, as the outcome lists them
 };
 
 }  // namespace
@@ -89,7 +89,7 @@ ConversionOutcome ConvertSource(const ExportFormat& format, ByteSource& source, 
         return outcome;
     }
     if (!outcome.Converted()) outcome.failure = context.TakeFailure();
-    outcome.outputs = tracked.CreatedPaths();
+    outcome.outputs = tracked.TakeCreatedPaths();
     return outcome;
 }
 
