@@ -6,7 +6,7 @@ from the cache folder (written by vemox-bench-gen when missing or older than the
 to warm the page cache and converted once unmeasured (which also tells how many observation files a
 conversion writes); then, round after round, `cat FILE` (to /dev/null), `wc -l FILE` and the conversion
 into a fresh empty folder are run and timed, the last two back to back (in turns one or the other
-first). For the shape with many recordings, `vemox-bench-touch N FOLDER`, which creates and closes as
+first). The first rounds (--warm-up) run the same way but are not counted: the machine settles in them. For the shape with many recordings, `vemox-bench-touch N FOLDER`, which creates and closes as
 many empty files as the conversion writes, in a fresh folder of the same place, is timed in the same
 round. Each run's peak resident memory is the ru_maxrss that wait4 reports for exactly that child.
 
@@ -303,7 +303,7 @@ def touch_into(touch, count, destination):
     return measured
 
 
-def measure_file(shape, path, converter, touch, wine, python, runs, work):
+def measure_file(shape, path, converter, touch, wine, python, runs, warm_up, work):
     size = os.path.getsize(path)
     run_measured(["cat", path])  # warm the page cache
     outputs = {"convert": set(), "wine convert": set(), "python convert": set()}
@@ -318,7 +318,16 @@ def measure_file(shape, path, converter, touch, wine, python, runs, work):
     pairs = []
     python_pairs = []  # per round: (the convert() call's time, the whole script's) over vemox-convert's time
     calls = []  # the convert() call's own wall and CPU time, as the script measured them
-    for round_number in range(runs):
+    # The first rounds after a shape's file is warmed are slower for the conversion alone, which takes
+    # memory afresh where wc -l takes none (see bench/README.md): they run as every other round but
+    # count for nothing, so the pairs measure the state the machine settles in.
+    for round_number in range(-warm_up, runs):
+        if round_number == 0 and warm_up > 0:
+            print(f"  not counted: pair ratios {', '.join(f'{p:.2f}' for p in pairs)}"
+                  + (f"; from Python {', '.join(f'{p[0]:.3f}' for p in python_pairs)}" if python else ""), flush=True)
+            for measured in results.values():
+                measured.clear()
+            del pairs[:], python_pairs[:], calls[:]
         results["cat"].append(run_measured(["cat", path]))
         destination = os.path.join(work, f"out-{round_number}")
 
@@ -556,7 +565,9 @@ def main():
                         help=f"size of each export in MiB (default 1024; {QUICK_SIZE_MB} with --quick)")
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--runs", type=int,
-                        help=f"rounds of cat, wc -l and conversion (default 5; {QUICK_RUNS} with --quick)")
+                        help=f"rounds of cat, wc -l and conversion (default 7; {QUICK_RUNS} with --quick)")
+    parser.add_argument("--warm-up", type=int,
+                        help="rounds run as the others before them but not counted (default 2; 0 with --quick)")
     parser.add_argument("--shapes", "--kinds", dest="shapes",
                         help="comma-separated subset of the shapes (default all: "
                              f"{','.join(s.name for s in SHAPES)}; tsv-compact and tsv-spaced name the uniform ones)")
@@ -584,9 +595,10 @@ def main():
                         help=f"rounds of to_dataframe and the pandas.read_csv script (default {PANDAS_RUNS}; 1 with --quick)")
     args = parser.parse_args()
     size_mb = args.size_mb or (QUICK_SIZE_MB if args.quick else 1024)
-    runs = args.runs or (QUICK_RUNS if args.quick else 5)
-    if runs < 1 or not size_mb > 0:
-        parser.error("--runs and --size-mb must be positive")
+    runs = args.runs or (QUICK_RUNS if args.quick else 7)
+    warm_up = args.warm_up if args.warm_up is not None else 0 if args.quick else 2
+    if runs < 1 or warm_up < 0 or not size_mb > 0:
+        parser.error("--runs and --size-mb must be positive, --warm-up not negative")
 
     known = {s.name: s for s in SHAPES}
     known.update({h.name: h for h in HOSTILE})
@@ -646,10 +658,10 @@ def main():
         if args.rewrite:
             shutil.copyfile(path, path + ".partial")
             os.replace(path + ".partial", path)
-        print(f"measuring {shape.name}: {path} ({runs} rounds{', with Wine' if wine else ''}"
+        print(f"measuring {shape.name}: {path} ({runs} rounds after {warm_up} not counted{', with Wine' if wine else ''}"
               f"{', with Python' if python else ''}) ...", flush=True)
         size, rows, pairs, python_pairs, files, digest = measure_file(shape, path, converter, touch, wine, python,
-                                                                      runs, work)
+                                                                      runs, warm_up, work)
         print(f"  {files} observation files, digest {digest}")
         verdicts.append(judge(shape, path, size, rows, pairs, files))
         table.append((shape.name, size, rows))
@@ -677,7 +689,7 @@ def main():
     print()
     # Other work on the machine takes the core that reads ahead: the figures hold for an idle machine.
     print(f"{os.cpu_count()} cores; load average {load_before:.1f} before, {os.getloadavg()[0]:.1f} after; "
-          f"{runs} rounds; medians; seed {args.seed}{'; exports written anew' if args.rewrite else ''}; "
+          f"{runs} rounds after {warm_up} not counted; medians; seed {args.seed}{'; exports written anew' if args.rewrite else ''}; "
           f"CPU time is user + system, per GB = per 10^9 bytes of input")
     print()
     print("| export | size | command | median time | CPU time per GB | CPU time | throughput | peak memory "
