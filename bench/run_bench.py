@@ -6,7 +6,8 @@ from the cache folder (written by vemox-bench-gen when missing or older than the
 to warm the page cache and converted once unmeasured (which also tells how many observation files a
 conversion writes); then, round after round, `cat FILE` (to /dev/null), `wc -l FILE` and the conversion
 into a fresh empty folder are run and timed, the last two back to back (in turns one or the other
-first). The first rounds (--warm-up) run the same way but are not counted: the machine settles in them. For the shape with many recordings, `vemox-bench-touch N FOLDER`, which creates and closes as
+first). The first rounds (--warm-up) run the same way but are not counted: the machine settles in
+them. For the shape with many recordings, `vemox-bench-touch N FOLDER`, which creates and closes as
 many empty files as the conversion writes, in a fresh folder of the same place, is timed in the same
 round. Each run's peak resident memory is the ru_maxrss that wait4 reports for exactly that child.
 
@@ -658,8 +659,8 @@ def main():
         if args.rewrite:
             shutil.copyfile(path, path + ".partial")
             os.replace(path + ".partial", path)
-        print(f"measuring {shape.name}: {path} ({runs} rounds after {warm_up} not counted{', with Wine' if wine else ''}"
-              f"{', with Python' if python else ''}) ...", flush=True)
+        print(f"measuring {shape.name}: {path} ({runs} rounds after {warm_up} not counted"
+              f"{', with Wine' if wine else ''}{', with Python' if python else ''}) ...", flush=True)
         size, rows, pairs, python_pairs, files, digest = measure_file(shape, path, converter, touch, wine, python,
                                                                       runs, warm_up, work)
         print(f"  {files} observation files, digest {digest}")
@@ -689,7 +690,8 @@ def main():
     print()
     # Other work on the machine takes the core that reads ahead: the figures hold for an idle machine.
     print(f"{os.cpu_count()} cores; load average {load_before:.1f} before, {os.getloadavg()[0]:.1f} after; "
-          f"{runs} rounds after {warm_up} not counted; medians; seed {args.seed}{'; exports written anew' if args.rewrite else ''}; "
+          f"{runs} rounds after {warm_up} not counted; medians; seed {args.seed}"
+          f"{'; exports written anew' if args.rewrite else ''}; "
           f"CPU time is user + system, per GB = per 10^9 bytes of input")
     print()
     print("| export | size | command | median time | CPU time per GB | CPU time | throughput | peak memory "
