@@ -223,12 +223,11 @@ StepEnd CDorviTsvConverter::Apply(const TsvRowChanges& changes, const TsvRowChan
     // The lines of one row go to the file in one write.
     m_writer.HoldLines();
     if (entry.opens) {
-        using Text = TsvRowChanges::OpeningText;
-        const std::string_view date = changes.Opening(entry, Text::kDate);
-        if (!m_writer.OpenFile(destination, changes.Opening(entry, Text::kProject), date,
-                               changes.Opening(entry, Text::kRecording)))
+        const std::string_view date = changes.Opening(entry, TsvColumnRole::Date);
+        if (!m_writer.OpenFile(destination, changes.Opening(entry, TsvColumnRole::Project), date,
+                               changes.Opening(entry, TsvColumnRole::Recording)))
             return FailWrite(entry.line);
-        m_writer.WriteOpening(date, changes.Opening(entry, Text::kStartTime));
+        m_writer.WriteOpening(date, changes.Opening(entry, TsvColumnRole::StartTime));
     }
     if (entry.kind == Kind::TimeUnreadable) {
         m_writer.Close();

@@ -13,9 +13,7 @@ void TsvRowChanges::AddRow(std::uint64_t line, const TsvRowScan& scan, bool open
     entry.firstText = m_textEnds.size();
     entry.firstChange = m_changes.size();
     if (opens) {
-        for (const TsvColumnRole role :
-             {TsvColumnRole::Project, TsvColumnRole::Date, TsvColumnRole::Recording, TsvColumnRole::StartTime})
-            AddText(scan.Value(role));
+        for (const TsvColumnRole role : kOpeningRoles) AddText(scan.Value(role));
     }
     if (changes) {
         AddText(time ? *time : why);

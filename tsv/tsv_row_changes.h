@@ -6,6 +6,7 @@
 // written on the converting one. Only such rows are recorded (a few in a thousand, as hits come in
 // runs), and the storage is reused from batch to batch.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -41,9 +42,9 @@ public:
         std::string_view aoi;  // a name in the header's column map, which outlives every batch
         bool start;
     };
-    // The texts of a row that opens a file, by their place after firstText.
-    enum class OpeningText : std::size_t { kProject, kDate, kRecording, kStartTime };
-    static constexpr std::size_t kOpeningTexts = 4;
+    // The roles whose values a row that opens a file records, in this order after firstText.
+    static constexpr std::array<TsvColumnRole, 4> kOpeningRoles = {TsvColumnRole::Project, TsvColumnRole::Date,
+                                                                   TsvColumnRole::Recording, TsvColumnRole::StartTime};
 
     // Records the row at `line` of `scan`: its opening when it opens a file, its changes when `changes`
     // (with the timestamp `time`, or when that is none, `why` it cannot be read).
@@ -56,19 +57,25 @@ public:
     std::size_t ProgressReports() const { return m_progressReports; }
     const Entry& operator[](std::size_t index) const { return m_entries[index]; }
     // A row's texts: those of the file it opens, then its time (or why that cannot be read) and media.
-    std::string_view Opening(const Entry& entry, OpeningText text) const {
-        return Text(entry.firstText + static_cast<std::size_t>(text));
+    // `role` is one of kOpeningRoles.
+    std::string_view Opening(const Entry& entry, TsvColumnRole role) const {
+        return Text(entry.firstText + OpeningPlace(role));
     }
     std::string_view Time(const Entry& entry) const {
-        return Text(entry.firstText + (entry.opens ? kOpeningTexts : 0));
+        return Text(entry.firstText + (entry.opens ? kOpeningRoles.size() : 0));
     }
     std::string_view Media(const Entry& entry) const {
-        return Text(entry.firstText + (entry.opens ? kOpeningTexts : 0) + 1);
+        return Text(entry.firstText + (entry.opens ? kOpeningRoles.size() : 0) + 1);
     }
     const Change& ChangeOf(const Entry& entry, std::size_t n) const { return m_changes[entry.firstChange + n]; }
     void Clear();
 
 private:
+    static constexpr std::size_t OpeningPlace(TsvColumnRole role) {
+        std::size_t place = 0;
+        while (kOpeningRoles[place] != role) ++place;
+        return place;
+    }
     void AddText(std::string_view text);
     std::string_view Text(std::size_t index) const;
 
