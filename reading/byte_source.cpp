@@ -76,8 +76,15 @@ bool IndexLineEnds(const char* data, std::size_t size, const LineFilter* filter,
     if (size > LineFilter::kOffset) return false;  // offsets that its entries cannot hold
     // A filter looks for fields: the tab masks are made in the same pass, while the chunk is at hand.
     const std::size_t words = filter != nullptr ? (size + kScanChunk - 1) / kScanChunk + 1 : 0;
-    std::vector<std::uint64_t> tabs(words);
-    std::vector<std::uint32_t> tabsBefore(words);
+    // Kept by each thread from block to block: neither allocated nor cleared per block, since the pass
+    // writes every word but the last, which holds no tab.
+    thread_local std::vector<std::uint64_t> tabs;
+    thread_local std::vector<std::uint32_t> tabsBefore;
+    if (tabs.size() < words) {
+        tabs.resize(words);
+        tabsBefore.resize(words);
+    }
+    if (words > 0) tabs[words - 1] = 0;
     const bool indexed = DispatchScan([&](auto scan) {
         using Scan = decltype(scan);
         return filter != nullptr ? IndexWith<Scan, true>(data, size, tabs.data(), tabsBefore.data(), lineEnds)

@@ -69,6 +69,9 @@ public:
     virtual bool Take(SourceBlock& block) = 0;
     // Hands a block's storage back for a later block.
     virtual void Recycle(std::unique_ptr<char[]> /*storage*/) {}
+    // Hands the index of a block's line ends back, for a later block's index to fill without growing.
+    // NOLINTNEXTLINE(performance-unnecessary-value-param): a sink, as in the sources that keep it
+    virtual void RecycleLineEnds(std::vector<std::uint32_t> /*lineEnds*/) {}
     // From now on, each block comes with its LineCount, made by whoever read it while its bytes were in
     // that core's cache: rows that are only counted then need no second pass over their bytes.
     virtual void CountLines() = 0;

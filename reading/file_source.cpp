@@ -52,6 +52,10 @@ void FileSource::Recycle(std::unique_ptr<char[]> storage) {
     if (m_readAhead && storage) m_readAhead->Recycle(std::move(storage));
 }
 
+void FileSource::RecycleLineEnds(std::vector<std::uint32_t> lineEnds) {
+    if (m_readAhead && lineEnds.capacity() > 0) m_readAhead->RecycleLineEnds(std::move(lineEnds));
+}
+
 void FileSource::IndexLines(std::shared_ptr<const LineFilter> filter) {
     if (m_readAhead) m_readAhead->IndexLines(std::move(filter));
 }

@@ -33,6 +33,7 @@ public:
     std::uint64_t Size() const override { return m_size; }
     bool Take(SourceBlock& block) override;
     void Recycle(std::unique_ptr<char[]> storage) override;
+    void RecycleLineEnds(std::vector<std::uint32_t> lineEnds) override;
     void CountLines() override;
     void IndexLines(std::shared_ptr<const LineFilter> filter) override;
     std::string ReadError() const override { return m_readError; }

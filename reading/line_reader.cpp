@@ -70,6 +70,7 @@ bool LineReader::Refill() {
     }
     m_indexed = block.indexed;
     m_lineEnds.swap(block.lineEnds);
+    m_source.RecycleLineEnds(std::move(block.lineEnds));
     m_nextLineEnd = 0;
     m_blockLinesUnread = block.lines.counted && !block.lines.lineMayBeBlank;
     m_blockLineEnds = block.lines.lineEnds;

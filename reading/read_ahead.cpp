@@ -49,12 +49,18 @@ void ReadAhead::ReadClaimed(std::unique_lock<std::mutex>& lock, const NativeFile
     // Without a filter only the thread indexes: on the converting side the search would cost as much as
     // it saves.
     const bool indexLines = m_indexLines && (onThread || filter != nullptr);
+    // An index handed back is filled again: the reading side then neither grows a new one nor leaves the
+    // other side to free memory that this side took.
+    std::vector<std::uint32_t> lineEnds;
+    if (indexLines && !m_freeLineEnds.empty()) {
+        lineEnds = std::move(m_freeLineEnds.back());
+        m_freeLineEnds.pop_back();
+    }
     lock.unlock();
     std::string error;
     const std::int64_t size = file.ReadAt(index * m_blockSize, buffer.get() + kHeadroom, m_blockSize, error);
     LineCount lines;
     if (countLines && size > 0) lines = CountLineEnds(buffer.get() + kHeadroom, static_cast<std::size_t>(size));
-    std::vector<std::uint32_t> lineEnds;
     const bool indexed =
         indexLines && size > 0 &&
         IndexLineEnds(buffer.get() + kHeadroom, static_cast<std::size_t>(size), filter.get(), lineEnds);
@@ -129,6 +135,12 @@ void ReadAhead::IndexLines(std::shared_ptr<const LineFilter> filter) {
 void ReadAhead::Recycle(std::unique_ptr<char[]> buffer) {
     std::lock_guard lock(m_mutex);
     m_free.push_back(std::move(buffer));
+}
+
+void ReadAhead::RecycleLineEnds(std::vector<std::uint32_t> lineEnds) {
+    std::lock_guard lock(m_mutex);
+    // As many as blocks can be out at once: the window, the block being read and the one at hand.
+    if (m_freeLineEnds.size() < kWindow + 2) m_freeLineEnds.push_back(std::move(lineEnds));
 }
 
 }  // namespace vemox

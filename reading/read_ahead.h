@@ -52,6 +52,8 @@ public:
     Block Take();
     // Hands a block's buffer back for a later block.
     void Recycle(std::unique_ptr<char[]> buffer);
+    // Takes back a block's index of line ends, for a later block (see Block::lineEnds).
+    void RecycleLineEnds(std::vector<std::uint32_t> lineEnds);
     // From now on, each block read gets its LineCount, made by the thread that read it while the bytes
     // are in that core's cache. Rows that are only counted then need no second pass over their bytes.
     void CountLines();
@@ -95,7 +97,8 @@ private:
     std::uint64_t m_end = UINT64_MAX;  // the first block past the data
     std::int64_t m_endSize = 0;        // what a block past the data says: 0, or -1 after a read error
     std::string m_readError;
-    std::vector<std::unique_ptr<char[]>> m_free;  // buffers to read into
+    std::vector<std::unique_ptr<char[]>> m_free;             // buffers to read into
+    std::vector<std::vector<std::uint32_t>> m_freeLineEnds;  // indexes of line ends to fill again
     bool m_countLines = false;
     bool m_indexLines = false;
     std::shared_ptr<const LineFilter> m_filter;
