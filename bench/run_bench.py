@@ -439,6 +439,7 @@ def judge(shape, path, size, rows, pairs, files):
         memory_limit += FILE_MEMORY * files
         memory_text += f" + {files} x {FILE_MEMORY} B"
     verdict = Verdict(shape, size, pairs, files, rows["convert"]["peak"], memory_limit, memory_text, events_share)
+    verdict.reference_rate = rows["wc -l"]["mb_per_s"]
     # CPU time against the reference's: not judged, but it holds still when other work on the machine
     # stretches every wall time (and then the two cores no longer shorten the conversion).
     verdict.cpu_ratio = rows["convert"]["cpu"] / (rows["wc -l"]["cpu"] + (rows["touch"]["cpu"] if shape.files_cost else 0))
@@ -507,6 +508,10 @@ def headline(verdicts):
             text += (f"; furthest over its limit {tightest.shape.name} at {tightest.ratio:.2f} x "
                      f"({tightest.reference()}), limit {tightest.limit_text()}")
         text += f"; {len(over)} of {len(mine)} shapes miss a limit" + (f" ({', '.join(over)})" if over else "")
+        # The ratios move with how fast this machine copies from the page cache at the time: the conversion
+        # adds work of its own to the copy that wc -l makes, so the faster the copy, the higher the ratio.
+        rate = statistics.median(v.reference_rate for v in mine)
+        text += f"; wc -l read {rate / 1000:.1f} GB/s (median over the shapes)"
         lines.append(text)
     return lines
 
