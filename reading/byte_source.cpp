@@ -77,9 +77,16 @@ bool IndexLineEnds(const char* data, std::size_t size, const LineFilter* filter,
     // A filter looks for fields: the tab masks are made in the same pass, while the chunk is at hand.
     const std::size_t words = filter != nullptr ? (size + kScanChunk - 1) / kScanChunk + 1 : 0;
     // Kept by each thread from block to block: neither allocated nor cleared per block, since the pass
-    // writes every word but the last, which holds no tab.
-    thread_local std::vector<std::uint64_t> tabs;
-    thread_local std::vector<std::uint32_t> tabsBefore;
+    // writes every word but the last, which holds no tab. A block larger than a source's gets masks of
+    // its own, so that no thread keeps more than a source block's.
+    constexpr std::size_t kKeptWords = kSourceBlockSize / kScanChunk + 1;
+    thread_local std::vector<std::uint64_t> keptTabs;
+    thread_local std::vector<std::uint32_t> keptTabsBefore;
+    std::vector<std::uint64_t> ownTabs;
+    std::vector<std::uint32_t> ownTabsBefore;
+    const bool kept = words <= kKeptWords;
+    std::vector<std::uint64_t>& tabs = kept ? keptTabs : ownTabs;
+    std::vector<std::uint32_t>& tabsBefore = kept ? keptTabsBefore : ownTabsBefore;
     if (tabs.size() < words) {
         tabs.resize(words);
         tabsBefore.resize(words);

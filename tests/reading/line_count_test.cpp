@@ -70,7 +70,11 @@ TEST(IndexLineEnds, AgreesWithAPlainSearch) {
     std::mt19937 random(5);
     std::vector<std::uint32_t> lineEnds;
     for (int round = 0; round < 20000; ++round) {
-        const std::size_t size = round % 1000 == 0 ? random() % 300000 : random() % 400;
+        // Now and then a large block, and one around a source block's size with the tab masks: the
+        // masks of a larger block are not the ones that a thread keeps for the next.
+        const std::size_t size = round % 1000 == 0   ? random() % 300000
+                                 : round % 1000 == 1 ? kSourceBlockSize - 500 + random() % 1000
+                                                     : random() % 400;
         const unsigned lineShare = 1 + random() % 70;
         std::string block(size, 'x');
         for (char& byte : block) {
