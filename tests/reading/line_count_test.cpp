@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstring>
 #include <random>
 #include <string>
@@ -86,11 +87,10 @@ TEST(IndexLineEnds, AgreesWithAPlainSearch) {
         std::vector<std::uint32_t> tabsBefore((size + 63) / 64 + 1);
         for (std::size_t i = 0; i < size; ++i) {
             if (block[i] == '\n') expected.push_back(static_cast<std::uint32_t>(i));
-            if (block[i] == '\t') {
-                tabs[i / 64] |= std::uint64_t{1} << (i % 64);
-                for (std::size_t word = i / 64 + 1; word < tabsBefore.size(); ++word) ++tabsBefore[word];
-            }
+            if (block[i] == '\t') tabs[i / 64] |= std::uint64_t{1} << (i % 64);
         }
+        for (std::size_t word = 1; word < tabsBefore.size(); ++word)
+            tabsBefore[word] = tabsBefore[word - 1] + static_cast<std::uint32_t>(std::popcount(tabs[word - 1]));
         const TabKeeper keeper;
         const bool withTabs = round % 2 == 1;
         lineEnds.assign(3, 7);  // whatever was there goes
