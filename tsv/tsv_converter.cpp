@@ -223,11 +223,11 @@ StepEnd CDorviTsvConverter::Apply(const TsvRowChanges& changes, const TsvRowChan
     // The lines of one row go to the file in one write.
     m_writer.HoldLines();
     if (entry.opens) {
-        const std::string_view date = changes.Opening(entry, TsvColumnRole::Date);
-        if (!m_writer.OpenFile(destination, changes.Opening(entry, TsvColumnRole::Project), date,
-                               changes.Opening(entry, TsvColumnRole::Recording)))
+        const std::string_view date = changes.Opening<TsvColumnRole::Date>(entry);
+        if (!m_writer.OpenFile(destination, changes.Opening<TsvColumnRole::Project>(entry), date,
+                               changes.Opening<TsvColumnRole::Recording>(entry)))
             return FailWrite(entry.line);
-        m_writer.WriteOpening(date, changes.Opening(entry, TsvColumnRole::StartTime));
+        m_writer.WriteOpening(date, changes.Opening<TsvColumnRole::StartTime>(entry));
     }
     if (entry.kind == Kind::TimeUnreadable) {
         m_writer.Close();

@@ -6,6 +6,7 @@
 // written on the converting one. Only such rows are recorded (a few in a thousand, as hits come in
 // runs), and the storage is reused from batch to batch.
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -57,9 +58,12 @@ public:
     std::size_t ProgressReports() const { return m_progressReports; }
     const Entry& operator[](std::size_t index) const { return m_entries[index]; }
     // A row's texts: those of the file it opens, then its time (or why that cannot be read) and media.
-    // `role` is one of kOpeningRoles.
-    std::string_view Opening(const Entry& entry, TsvColumnRole role) const {
-        return Text(entry.firstText + OpeningPlace(role));
+    template <TsvColumnRole role>
+    std::string_view Opening(const Entry& entry) const {
+        constexpr auto place = static_cast<std::size_t>(std::find(kOpeningRoles.begin(), kOpeningRoles.end(), role) -
+                                                        kOpeningRoles.begin());
+        static_assert(place < kOpeningRoles.size(), "a role that a row opening a file does not record");
+        return Text(entry.firstText + place);
     }
     std::string_view Time(const Entry& entry) const {
         return Text(entry.firstText + (entry.opens ? kOpeningRoles.size() : 0));
@@ -71,11 +75,6 @@ public:
     void Clear();
 
 private:
-    static constexpr std::size_t OpeningPlace(TsvColumnRole role) {
-        std::size_t place = 0;
-        while (kOpeningRoles[place] != role) ++place;
-        return place;
-    }
     void AddText(std::string_view text);
     std::string_view Text(std::size_t index) const;
 
