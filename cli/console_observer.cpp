@@ -16,12 +16,12 @@ void ConsoleObserver::OnProgress(std::uint64_t bytesRead, std::uint64_t bytesTot
 
 void ConsoleObserver::OnFileFinished(std::size_t, const ConversionOutcome& outcome) {
     m_progress.Erase();
-    WriteRecord(FileRecord{m_source, outcome.result, outcome.outputs, outcome.failure, m_check});
+    WriteRecord(FileRecord{m_source, outcome.result, &outcome.outputs, outcome.failure, m_check});
 }
 
 void ConsoleObserver::OnUnknownExtension(std::size_t, const std::filesystem::path& source) {
     m_progress.Erase();
-    WriteRecord(FileRecord{source, std::nullopt, {}, std::nullopt, m_check});
+    WriteRecord(FileRecord{source, std::nullopt, nullptr, std::nullopt, m_check});
 }
 
 void ConsoleObserver::WriteRecord(const FileRecord& record) {

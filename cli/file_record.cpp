@@ -61,9 +61,13 @@ void WriteJsonRecord(std::ostream& out, const FileRecord& record) {
 
     // The outputs one by one, never as one array in memory: tens of thousands of files are possible.
     out << '{' << Members(Dump(head)) << ",\"outputs\":[";
-    for (std::size_t output = 0; output < record.outputs.size(); ++output) {
-        if (output > 0) out << ',';
-        out << Dump(PathToUtf8(record.outputs[output]));
+    if (record.outputs != nullptr) {
+        bool first = true;
+        for (const std::filesystem::path& output : *record.outputs) {
+            if (!first) out << ',';
+            first = false;
+            out << Dump(PathToUtf8(output));
+        }
     }
     out << ']';
     if (const std::string members = Dump(tail); members.size() > 2) out << ',' << Members(members);

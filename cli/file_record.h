@@ -6,19 +6,19 @@
 #include <filesystem>
 #include <optional>
 #include <ostream>
-#include <span>
 #include <string>
 
 #include "vemox/outcome.h"
+#include "vemox/output_paths.h"
 
 namespace vemox {
 
 struct FileRecord {
     std::filesystem::path source;
     std::optional<ConversionResult> result;  // empty: the extension matched no converter
-    // Observation files created, in creation order: a view of the outcome's list, which a source of many
-    // recordings makes long.
-    std::span<const std::filesystem::path> outputs;
+    // Observation files created, in creation order: the outcome's list, which a source of many
+    // recordings makes long; none when null.
+    const OutputPaths* outputs = nullptr;
     std::optional<FailureDetail> detail;
     bool check = false;  // a check run: the outputs are those that a conversion would create
 };

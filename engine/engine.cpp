@@ -11,6 +11,7 @@
 #include "engine/convert_source.h"
 #include "platform/text_codec.h"
 #include "reading/file_source.h"
+#include "vemox/output_paths.h"
 
 namespace vemox {
 namespace {
@@ -29,20 +30,21 @@ public:
             m_names.append(name);
             // The path reported is the one the outcome lists: made once per file, as it is created, rather
             // than all again once the conversion is over.
-            m_paths.push_back(m_destination.PathOf(name));
-            m_observer.OnOutputCreated(m_paths.back());
+            if (creation.path.empty()) creation.path = m_destination.PathOf(name);
+            m_paths.Add(creation.path);
+            m_observer.OnOutputCreated(creation.path);
         }
         return creation;
     }
     std::filesystem::path PathOf(std::string_view name) const override { return m_destination.PathOf(name); }
     bool Remove(std::string_view name) override { return m_destination.Remove(name); }
 
-    std::vector<std::filesystem::path> TakeCreatedPaths() { return std::move(m_paths); }
+    OutputPaths TakeCreatedPaths() { return std::move(m_paths); }
     void RemoveCreated() {
         ForEachCreated([&](std::string_view name) { m_destination.Remove(name); });
         m_lengths.clear();
         m_names.clear();
-        m_paths.clear();
+        m_paths.Clear();
     }
 
 private:
@@ -61,7 +63,7 @@ private:
     // thousands of files), for their removal by name.
     std::string m_names;
     std::vector<std::uint32_t> m_lengths;
-    std::vector<std::filesystem::path> m_paths;  // the same files, as the outcome lists them
+    OutputPaths m_paths;  // the same files, as the outcome lists them
 };
 
 }  // namespace

@@ -13,13 +13,14 @@
 #include "batch/batch_observer.h"
 #include "batch/batch_prompts.h"
 #include "python/engine_call.h"
+#include "vemox/output_paths.h"
 
 namespace vemox {
 
 struct BatchFileRecord {
     std::filesystem::path source;
     std::optional<ConversionResult> result;  // empty: the extension matched no converter
-    std::vector<std::filesystem::path> outputs;
+    OutputPaths outputs;
     std::optional<FailureDetail> detail;
 };
 

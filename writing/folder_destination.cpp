@@ -27,13 +27,15 @@ private:
 Destination::Creation FolderDestination::Create(std::string_view name) {
     NativeFile file;
     Creation creation;
-    creation.status = file.CreateExclusive(PathOf(name));
+    std::filesystem::path path = PathOf(name);
+    creation.status = file.CreateExclusive(path);
     if (creation.status == CreateStatus::Failed) {
         creation.error = file.LastError();
     } else if (creation.status == CreateStatus::Created) {
         const FileIdentity identity = file.Identity();
         m_created.push_back(Created{NameHash(name), identity.volume, identity.file, identity.known, false});
         creation.file = std::make_unique<NativeOutputFile>(std::move(file));
+        creation.path = std::move(path);
     }
     return creation;
 }

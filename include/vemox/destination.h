@@ -39,6 +39,9 @@ public:
         CreateStatus status = CreateStatus::Failed;
         std::unique_ptr<OutputFile> file;
         std::string error;  // why, when Failed
+        // Where the file was created, as PathOf names it, when the destination made the path anyway to
+        // create the file; empty otherwise, and then PathOf is asked.
+        std::filesystem::path path;
     };
 
     Destination() = default;

@@ -3,11 +3,11 @@
 // observation files it created. The engine returns it whole; only the front ends turn it into words.
 
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "vemox/output_paths.h"
 
 namespace vemox {
 
@@ -62,7 +62,7 @@ struct ConversionOutcome {
     std::optional<FailureDetail> failure;
     // The observation files created, in creation order, as the destination names them (its PathOf). They
     // stay where they are after a failure; a cancelled conversion has removed its own, and lists none.
-    std::vector<std::filesystem::path> outputs;
+    OutputPaths outputs;
 
     bool Converted() const { return result == ConversionResult::Converted; }
 

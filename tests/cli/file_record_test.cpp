@@ -19,40 +19,36 @@ TEST(FormatFailureLine, NamesTheFileAndTheLineWhenThereIsOne) {
 }
 
 TEST(JsonRecord, ConvertedFileListsItsOutputsInOrder) {
-    const std::vector<std::filesystem::path> outputs{PathFromUtf8("out/Zelvan-P 2024 R2.txt"),
-                                                     PathFromUtf8("out/Zelvan-P 2024 R1.txt")};
-    const FileRecord record{PathFromUtf8("in/a.tsv"), ConversionResult::Converted, outputs, std::nullopt};
+    const OutputPaths outputs{PathFromUtf8("out/Zelvan-P 2024 R2.txt"), PathFromUtf8("out/Zelvan-P 2024 R1.txt")};
+    const FileRecord record{PathFromUtf8("in/a.tsv"), ConversionResult::Converted, &outputs, std::nullopt};
     EXPECT_EQ(JsonRecord(record), R"({"source":"in/a.tsv","code":0,"result":"Converted",)"
                                   R"("outputs":["out/Zelvan-P 2024 R2.txt","out/Zelvan-P 2024 R1.txt"]})");
 }
 
 TEST(JsonRecord, FailedFileKeepsItsOutputsAndSaysWhereAndWhy) {
-    const std::vector<std::filesystem::path> outputs{PathFromUtf8("Zelvan-x.txt")};
-    const FileRecord withLine{PathFromUtf8("b.vexo"), ConversionResult::MalformedContent, outputs,
+    const OutputPaths outputs{PathFromUtf8("Zelvan-x.txt")};
+    const FileRecord withLine{PathFromUtf8("b.vexo"), ConversionResult::MalformedContent, &outputs,
                               FailureDetail{41, "row has \"7\" fields\t!"}};
     EXPECT_EQ(JsonRecord(withLine),
               R"({"source":"b.vexo","code":8,"result":"MalformedContent","outputs":["Zelvan-x.txt"],)"
               R"("line":41,"detail":"row has \"7\" fields\t!"})");
 
-    const FileRecord noLine{PathFromUtf8("c.tsv"), ConversionResult::CannotOpen, {}, FailureDetail{0, "gone"}};
+    const FileRecord noLine{PathFromUtf8("c.tsv"), ConversionResult::CannotOpen, nullptr, FailureDetail{0, "gone"}};
     EXPECT_EQ(JsonRecord(noLine),
               R"({"source":"c.tsv","code":1,"result":"CannotOpen","outputs":[],"line":null,"detail":"gone"})");
 }
 
 TEST(JsonRecord, UnknownExtensionHasNoCode) {
-    const FileRecord record{PathFromUtf8("notes.txt"), std::nullopt, {}, std::nullopt};
+    const FileRecord record{PathFromUtf8("notes.txt"), std::nullopt, nullptr, std::nullopt};
     EXPECT_EQ(JsonRecord(record), R"({"source":"notes.txt","code":null,"result":"UnknownExtension","outputs":[]})");
 }
 
 TEST(JsonRecord, CancelledFileHasNoCodeAndACheckRecordSaysSoLast) {
-    const FileRecord cancelled{PathFromUtf8("big.tsv"), ConversionResult::Cancelled, {}, std::nullopt};
+    const FileRecord cancelled{PathFromUtf8("big.tsv"), ConversionResult::Cancelled, nullptr, std::nullopt};
     EXPECT_EQ(JsonRecord(cancelled), R"({"source":"big.tsv","code":null,"result":"Cancelled","outputs":[]})");
 
-    const FileRecord checked{PathFromUtf8("c.tsv"),
-                             ConversionResult::CannotCreateTarget,
-                             {},
-                             FailureDetail{2, "cannot create x: No such file or directory"},
-                             true};
+    const FileRecord checked{PathFromUtf8("c.tsv"), ConversionResult::CannotCreateTarget, nullptr,
+                             FailureDetail{2, "cannot create x: No such file or directory"}, true};
     EXPECT_EQ(JsonRecord(checked), R"({"source":"c.tsv","code":5,"result":"CannotCreateTarget","outputs":[],)"
                                    R"("line":2,"detail":"cannot create x: No such file or directory","check":true})");
 }
@@ -63,7 +59,7 @@ TEST(JsonRecord, TextThatIsNotUnicodeIsReplacedNotFatal) {
 #else
     const std::filesystem::path source(std::string("a\xFF.tsv"));
 #endif
-    const FileRecord record{source, ConversionResult::InvalidHeader, {}, FailureDetail{1, "saw \xC3("}};
+    const FileRecord record{source, ConversionResult::InvalidHeader, nullptr, FailureDetail{1, "saw \xC3("}};
     EXPECT_EQ(JsonRecord(record),
               "{\"source\":\"a\xEF\xBF\xBD.tsv\",\"code\":4,\"result\":\"InvalidHeader\","
               "\"outputs\":[],\"line\":1,\"detail\":\"saw \xEF\xBF\xBD(\"}");

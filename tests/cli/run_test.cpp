@@ -51,10 +51,10 @@ public:
                 ConversionOutcome outcome{standIn.result, std::nullopt, {}};
                 for (const auto& output : standIn.outputs) {
                     observer.OnOutputCreated(destination / output);
-                    outcome.outputs.push_back(destination / output);
+                    outcome.outputs.Add(destination / output);
                 }
                 // A cancelled conversion has removed its files.
-                if (standIn.result == ConversionResult::Cancelled) outcome.outputs.clear();
+                if (standIn.result == ConversionResult::Cancelled) outcome.outputs.Clear();
                 if (standIn.detail) outcome.failure = FailureDetail{standIn.detail->first, standIn.detail->second};
                 if (standIn.cancelWith != 0) cancel->Cancel(standIn.cancelWith);
                 return outcome;

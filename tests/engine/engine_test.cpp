@@ -48,7 +48,8 @@ TEST(EngineTest, AFileAndTheSameBytesInMemoryConvertAlike) {
         EXPECT_EQ(fileOutcome.outputs, memoryOutcome.outputs);
         EXPECT_EQ(fromFile.Files(), fromMemory.Files());
         // The files reported while it ran are the ones the outcome lists.
-        EXPECT_EQ(fileObserver.outputs, fileOutcome.outputs);
+        EXPECT_EQ(fileObserver.outputs,
+                  std::vector<std::filesystem::path>(fileOutcome.outputs.begin(), fileOutcome.outputs.end()));
     }
     EXPECT_GE(examples, 6u);
 }
