@@ -571,7 +571,7 @@ def main():
                         help=f"size of each export in MiB (default 1024; {QUICK_SIZE_MB} with --quick)")
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--runs", type=int,
-                        help=f"rounds of cat, wc -l and conversion (default 7; {QUICK_RUNS} with --quick)")
+                        help=f"rounds of cat, wc -l and conversion (default 11; {QUICK_RUNS} with --quick)")
     parser.add_argument("--warm-up", type=int,
                         help="rounds run as the others before them but not counted (default 2; 0 with --quick)")
     parser.add_argument("--shapes", "--kinds", dest="shapes",
@@ -601,7 +601,7 @@ def main():
                         help=f"rounds of to_dataframe and the pandas.read_csv script (default {PANDAS_RUNS}; 1 with --quick)")
     args = parser.parse_args()
     size_mb = args.size_mb or (QUICK_SIZE_MB if args.quick else 1024)
-    runs = args.runs or (QUICK_RUNS if args.quick else 7)
+    runs = args.runs or (QUICK_RUNS if args.quick else 11)
     warm_up = args.warm_up if args.warm_up is not None else 0 if args.quick else 2
     if runs < 1 or warm_up < 0 or not size_mb > 0:
         parser.error("--runs and --size-mb must be positive, --warm-up not negative")
