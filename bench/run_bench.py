@@ -280,6 +280,20 @@ def compare_dataframe(python, path, runs):
     return results, speedups, memory
 
 
+def release_other_exports(folder, keep):
+    """Gives the page cache of every file in `folder` but `keep` back to the system. The exports of a full
+    run take about 17 GB, as much as the memory of the machine: with their pages all cached, memory that a
+    conversion takes afresh comes from reclaiming them while it runs, at random and slowly (hundreds of
+    megabytes on the event-heavy shapes). The file measured stays cached; only the others go."""
+    for entry in os.scandir(folder):
+        if entry.is_file(follow_symlinks=False) and entry.path != keep:
+            fd = os.open(entry.path, os.O_RDONLY)
+            try:
+                os.posix_fadvise(fd, 0, 0, os.POSIX_FADV_DONTNEED)
+            finally:
+                os.close(fd)
+
+
 def fresh_folder(path):
     shutil.rmtree(path, ignore_errors=True)
     os.makedirs(path)
@@ -466,6 +480,7 @@ def measure_hostile(hostile, folder, converter, runs, work):
         kept = int(note.read())
     limit = HOSTILE_TSV_MEMORY if hostile.extension == ".tsv" else BASE_MEMORY + 2 * kept
     limit_text = "32 MiB" if hostile.extension == ".tsv" else f"16 MiB + 2 x {kept / MIB:.1f} MiB of column table"
+    release_other_exports(folder, path)
     print(f"measuring {hostile.name}: {path} ({runs} rounds) ...", flush=True)
     # The first read of a sparse file's holes fills the page cache with zeros: unmeasured, as every export's
     # first read is.
@@ -664,6 +679,7 @@ def main():
         if args.rewrite:
             shutil.copyfile(path, path + ".partial")
             os.replace(path + ".partial", path)
+        release_other_exports(args.data, path)
         print(f"measuring {shape.name}: {path} ({runs} rounds after {warm_up} not counted"
               f"{', with Wine' if wine else ''}{', with Python' if python else ''}) ...", flush=True)
         size, rows, pairs, python_pairs, files, digest = measure_file(shape, path, converter, touch, wine, python,
@@ -689,6 +705,7 @@ def main():
     for shape in SHAPES:
         if page and shape.name in WEB_SHAPES:
             path = cached_export(generator, args.data, shape, size_mb, args.seed)
+            release_other_exports(args.data, path)
             print(f"measuring the page on {shape.name}: {path} ({runs} rounds) ...", flush=True)
             page_rows.append(measure_page(page, shape, path, converter, runs, work))
 
