@@ -16,7 +16,10 @@ class OutputPaths {
 public:
     class Iterator {
     public:
-        using iterator_category = std::forward_iterator_tag;
+        // A path is made for each visit, not referred to: an input iterator to the older algorithms, a
+        // forward one to the ranges.
+        using iterator_category = std::input_iterator_tag;
+        using iterator_concept = std::forward_iterator_tag;
         using value_type = std::filesystem::path;
         using difference_type = std::ptrdiff_t;
         using pointer = void;

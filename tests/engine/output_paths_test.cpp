@@ -5,12 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
+#include <ranges>
 #include <vector>
 
 #include "tests/support/test_files.h"
 
 namespace vemox::test {
 namespace {
+
+static_assert(std::forward_iterator<OutputPaths::Iterator>);
+static_assert(std::ranges::forward_range<OutputPaths>);
 
 TEST(OutputPaths, GivesBackEachPathAsAddedInOrder) {
     const std::vector<std::filesystem::path> added{
