@@ -306,7 +306,8 @@ class EndToEnd(unittest.TestCase):
         ]
         for arguments, status, out, err in cases:
             result = self.run_cli(*arguments)
-            self.assertEqual(result.status, status, arguments)
+            # What the program said, should the status be other than expected: a failure then shows why.
+            self.assertEqual(result.status, status, (arguments, result.err))
             self.assertEqual(result.out, out, arguments)
             if status == 3:
                 self.assertTrue(result.err.endswith("Conversion is ready\n1 of 2 files converted; 1 failed\n"),
