@@ -47,10 +47,17 @@ LineCount CountLineEndsWith(const char* data, std::size_t size) {
 }
 
 // The pass of IndexLineEnds, with the tab masks and their running totals when `kTabs`. The outputs are
-// reached through locals, so that the loop keeps them in registers.
+// reached through locals, so that the loop keeps them in registers. The line ends are written through a
+// pointer into `lineEnds`, which is kept at least a chunk's worth of entries ahead of them: one check
+// per chunk rather than one per line end.
 template <class Scan, bool kTabs>
 bool IndexWith(const char* data, std::size_t size, std::uint64_t* tabs, std::uint32_t* tabsBefore,
                std::vector<std::uint32_t>& lineEnds) {
+    constexpr std::size_t kMostEntries = kMostIndexedLineEnds + kScanChunk;
+    // An index handed back keeps its capacity: it is filled again without growing.
+    lineEnds.resize(std::min(std::max(lineEnds.capacity(), std::size_t{1024}), kMostEntries));
+    std::uint32_t* out = lineEnds.data();
+    std::size_t count = 0;
     std::uint32_t tabsSoFar = 0;
     std::size_t word = 0;
     for (std::size_t chunk = 0; chunk < size; chunk += kScanChunk, ++word) {
@@ -60,13 +67,19 @@ bool IndexWith(const char* data, std::size_t size, std::uint64_t* tabs, std::uin
             tabsBefore[word] = tabsSoFar;
             tabsSoFar += static_cast<std::uint32_t>(Scan::Popcount(mask));
         }
-        for (std::uint64_t ends = ByteMaskAt<Scan>(data, size, chunk, '\n'); ends != 0; ends &= ends - 1) {
-            if (lineEnds.size() == kMostIndexedLineEnds) return false;
-            lineEnds.push_back(static_cast<std::uint32_t>(chunk + static_cast<std::size_t>(std::countr_zero(ends))));
+        std::uint64_t ends = ByteMaskAt<Scan>(data, size, chunk, '\n');
+        if (ends == 0) continue;
+        if (lineEnds.size() - count < kScanChunk) {
+            if (lineEnds.size() == kMostEntries) break;  // more line ends than an index holds: count > the most
+            lineEnds.resize(std::min(2 * lineEnds.size(), kMostEntries));
+            out = lineEnds.data();
         }
+        for (; ends != 0; ends &= ends - 1)
+            out[count++] = static_cast<std::uint32_t>(chunk + static_cast<std::size_t>(std::countr_zero(ends)));
     }
     if constexpr (kTabs) tabsBefore[word] = tabsSoFar;
-    return true;
+    lineEnds.resize(count);
+    return count <= kMostIndexedLineEnds;
 }
 
 }  // namespace

@@ -40,6 +40,7 @@ struct Shape {
     benchgen::TsvDialect dialect;
     benchgen::TsvShape shape;
     std::uint32_t aois;
+    std::uint32_t afterAoiColumns = 0;
 };
 constexpr Shape kCompact{benchgen::TsvDialect::Compact, benchgen::TsvShape::Uniform, 16};
 constexpr Shape kSpaced{benchgen::TsvDialect::Spaced, benchgen::TsvShape::Uniform, 16};
@@ -47,6 +48,7 @@ constexpr Shape kMedia{benchgen::TsvDialect::Compact, benchgen::TsvShape::Media,
 constexpr Shape kNarrow{benchgen::TsvDialect::Compact, benchgen::TsvShape::Narrow, 16};
 constexpr Shape kAois200{benchgen::TsvDialect::Compact, benchgen::TsvShape::Media, 200};
 constexpr Shape kSensor{benchgen::TsvDialect::Compact, benchgen::TsvShape::Sensor, 16};
+constexpr Shape kAfter{benchgen::TsvDialect::Compact, benchgen::TsvShape::Media, 16, 12};
 
 const TsvRows& Export(const Shape& shape) {
     // Made once per shape; a map's entries stay where they are while others are added.
@@ -57,6 +59,7 @@ const TsvRows& Export(const Shape& shape) {
     benchgen::ExportOptions options;
     options.shape = shape.shape;
     options.aois = shape.aois;
+    options.afterAoiColumns = shape.afterAoiColumns;
     options.seed = 11;
     options.targetBytes = std::uint64_t{32} << 20;
     {
@@ -136,6 +139,7 @@ void BM_BlockIndex(benchmark::State& state, const Shape& shape) {
     std::vector<char> block(vemox::kSourceBlockSize);
     std::vector<std::uint32_t> lineEnds;
     const auto step = state.range(0);
+    std::size_t marked = 0;
     for (auto _ : state) {
         for (std::size_t at = 0; at < body.size(); at += block.size()) {
             const std::size_t size = std::min(block.size(), body.size() - at);
@@ -144,8 +148,10 @@ void BM_BlockIndex(benchmark::State& state, const Shape& shape) {
                 benchmark::DoNotOptimize(
                     vemox::IndexLineEnds(block.data(), size, step == 2 ? &filter : nullptr, lineEnds));
             benchmark::ClobberMemory();
+            for (auto e : lineEnds) marked += e >> 31;
         }
     }
+    state.counters["marked"] = static_cast<double>(marked);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * body.size()));
     state.counters["ns/row"] = benchmark::Counter(static_cast<double>(state.iterations() * rows.rows.size()),
                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -154,5 +160,6 @@ BENCHMARK_CAPTURE(BM_BlockIndex, media, kMedia)->Arg(0)->Arg(1)->Arg(2);
 BENCHMARK_CAPTURE(BM_BlockIndex, narrow, kNarrow)->Arg(0)->Arg(1)->Arg(2);
 BENCHMARK_CAPTURE(BM_BlockIndex, aois200, kAois200)->Arg(0)->Arg(1)->Arg(2);
 BENCHMARK_CAPTURE(BM_BlockIndex, sensor, kSensor)->Arg(0)->Arg(1)->Arg(2);
+BENCHMARK_CAPTURE(BM_BlockIndex, after, kAfter)->Arg(0)->Arg(1)->Arg(2);
 
 }  // namespace

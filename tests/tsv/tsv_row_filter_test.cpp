@@ -123,53 +123,79 @@ std::vector<std::string> RandomRows(std::mt19937& random, const Layout& layout, 
     return rows;
 }
 
+// Converts `rows` (one block, after the end of a row that began before it) with the filter of `layout`
+// and checks every row's mark against the plain rule.
+::testing::AssertionResult MarksAsThePlainRule(const Layout& layout, const std::vector<std::string>& rows, bool crlf,
+                                               bool rowAfter) {
+    TsvColumnMap columns;
+    for (const std::size_t k : layout.aois) columns.AddAoiColumn(static_cast<std::int32_t>(k), "A" + std::to_string(k));
+    std::vector<std::pair<std::size_t, TsvColumnRole>> roles;
+    for (const std::size_t k : layout.recordings) roles.emplace_back(k, TsvColumnRole::Recording);
+    for (const std::size_t k : layout.otherRoles) roles.emplace_back(k, TsvColumnRole::Timestamp);
+    std::sort(roles.begin(), roles.end());
+    for (const auto& [k, role] : roles) columns.AddRoleColumn(static_cast<std::int32_t>(k), role);
+    const TsvRowFilter filter(columns);
+
+    // The plain rule's spans: the compared columns, adjacent ones as one.
+    std::vector<std::size_t> compared = layout.aois;
+    compared.insert(compared.end(), layout.recordings.begin(), layout.recordings.end());
+    std::sort(compared.begin(), compared.end());
+    std::vector<Span> spans;
+    for (const std::size_t k : compared) {
+        if (!spans.empty() && spans.back().last + 1 == k) spans.back().last = k;
+        else spans.push_back({k, k});
+    }
+    std::size_t lastRole = 0;
+    for (const auto& role : roles) lastRole = std::max(lastRole, role.first);
+
+    std::string block = "end of a row that began before";
+    for (const std::string& row : rows) block += (crlf ? "\r\n" : "\n") + row;
+    block += crlf ? "\r\n" : "\n";
+    if (rowAfter) block += "the start of a row that ends after";
+    std::vector<std::uint32_t> lineEnds;
+    if (!IndexLineEnds(block.data(), block.size(), &filter, lineEnds) || lineEnds.size() != rows.size() + 1)
+        return ::testing::AssertionFailure() << "not indexed:\n" << block;
+
+    // Row r of `rows` ends at line end r + 1; the row before the first is not looked at.
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        bool expected = false;
+        if (layout.recordings.size() <= 1 && r >= 1 && r + 1 < rows.size()) {
+            const std::vector<std::string> after = Fields(rows[r + 1]);
+            const bool holds = lastRole == 0 ? !after.empty() : Starts(after, lastRole);
+            expected = holds && Pieces(rows[r - 1], spans) == Pieces(rows[r], spans);
+        }
+        const bool marked = (lineEnds[r + 1] & LineFilter::kPassOver) != 0;
+        if (marked != expected)
+            return ::testing::AssertionFailure() << "row " << r << (marked ? " marked" : " not marked") << ":\n"
+                                                 << block;
+    }
+    return ::testing::AssertionSuccess();
+}
+
 TEST(TsvRowFilterTest, MarksTheRowsThatThePlainRuleSays) {
     std::mt19937 random(19);
-    std::vector<std::uint32_t> lineEnds;
     for (int round = 0; round < 1500; ++round) {
         const Layout layout = RandomLayout(random);
-        TsvColumnMap columns;
-        for (const std::size_t k : layout.aois)
-            columns.AddAoiColumn(static_cast<std::int32_t>(k), "A" + std::to_string(k));
-        std::vector<std::pair<std::size_t, TsvColumnRole>> roles;
-        for (const std::size_t k : layout.recordings) roles.emplace_back(k, TsvColumnRole::Recording);
-        for (const std::size_t k : layout.otherRoles) roles.emplace_back(k, TsvColumnRole::Timestamp);
-        std::sort(roles.begin(), roles.end());
-        for (const auto& [k, role] : roles) columns.AddRoleColumn(static_cast<std::int32_t>(k), role);
-        const TsvRowFilter filter(columns);
-
-        // The plain rule's spans: the compared columns, adjacent ones as one.
-        std::vector<std::size_t> compared = layout.aois;
-        compared.insert(compared.end(), layout.recordings.begin(), layout.recordings.end());
-        std::sort(compared.begin(), compared.end());
-        std::vector<Span> spans;
-        for (const std::size_t k : compared) {
-            if (!spans.empty() && spans.back().last + 1 == k) spans.back().last = k;
-            else spans.push_back({k, k});
-        }
-        std::size_t lastRole = 0;
-        for (const auto& role : roles) lastRole = std::max(lastRole, role.first);
-
         const std::vector<std::string> rows = RandomRows(random, layout, 2 + random() % 60);
         const bool crlf = random() % 2 == 0;
-        std::string block = "end of a row that began before";
-        for (const std::string& row : rows) block += (crlf ? "\r\n" : "\n") + row;
-        block += crlf ? "\r\n" : "\n";
-        if (random() % 2 == 0) block += "the start of a row that ends after";
-        ASSERT_TRUE(IndexLineEnds(block.data(), block.size(), &filter, lineEnds));
-        ASSERT_EQ(lineEnds.size(), rows.size() + 1);
+        ASSERT_TRUE(MarksAsThePlainRule(layout, rows, crlf, random() % 2 == 0)) << "round " << round;
+    }
+}
 
-        // Row r of `rows` ends at line end r + 1; the row before the first is not looked at.
-        for (std::size_t r = 0; r < rows.size(); ++r) {
-            bool expected = false;
-            if (layout.recordings.size() <= 1 && r >= 1 && r + 1 < rows.size()) {
-                const std::vector<std::string> after = Fields(rows[r + 1]);
-                const bool holds = lastRole == 0 ? !after.empty() : Starts(after, lastRole);
-                expected = holds && Pieces(rows[r - 1], spans) == Pieces(rows[r], spans);
-            }
-            const bool marked = (lineEnds[r + 1] & LineFilter::kPassOver) != 0;
-            ASSERT_EQ(marked, expected) << "round " << round << ", row " << r << ":\n" << block;
-        }
+// The usual layout (the recording name after other columns, the AOI-hit columns last), with rows whose
+// compared bytes stand where those of the row before stood, from the row's start or from its end, but in
+// other columns: such a row changes the recording or the hits.
+TEST(TsvRowFilterTest, ComparesColumnsNotPlaces) {
+    const Layout layout{6, {4, 5}, {2}, {0}};
+    const std::string row = "ab\t\tR1\tx\t1\t0";
+    const std::vector<std::vector<std::string>> cases = {
+        {row, row, "abc\tR1\t\t\t1\t0", row, row, row},    // the name in column 1, column 2 empty
+        {row, row, "ab\t\tR1\t\tx\t1\t0", row, row, row},  // the hits in columns 5 and 6
+        {row, row, "ab\t\tR1\tx\t1\t0\t", row, row, row},  // an empty field after the hits
+        {row, row, "a\tb\tR1\tyz\t1\t0", row, row, row},   // the same columns in other widths
+    };
+    for (const auto& rows : cases) {
+        for (const bool crlf : {false, true}) EXPECT_TRUE(MarksAsThePlainRule(layout, rows, crlf, true));
     }
 }
 
