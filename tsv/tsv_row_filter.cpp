@@ -55,19 +55,19 @@ void TsvRowFilter::Mark(const char* data, std::size_t /*size*/, const BlockTabs&
 
 namespace {
 
-// The tabs among the block's bytes before byte `offset`.
-template <class Scan>
-std::size_t TabsBefore(const BlockTabs& tabs, std::size_t offset) {
-    const std::size_t word = offset / kScanChunk;
-    return tabs.before[word] + Scan::Popcount(tabs.masks[word] & ((std::uint64_t{1} << (offset % kScanChunk)) - 1));
-}
-
 // The row that ends at line end `line`: [begin, end), without the LF and a CR before it.
 void RowAt(const char* data, const std::vector<std::uint32_t>& lineEnds, std::size_t line, std::size_t& begin,
            std::size_t& end) {
     begin = (lineEnds[line - 1] & LineFilter::kOffset) + 1;
     end = lineEnds[line];
     if (end > begin && data[end - 1] == '\r') --end;
+}
+
+// The tabs among the block's bytes before byte `offset`.
+template <class Scan>
+std::size_t TabsBefore(const BlockTabs& tabs, std::size_t offset) {
+    const std::size_t word = offset / kScanChunk;
+    return tabs.before[word] + Scan::Popcount(tabs.masks[word] & ((std::uint64_t{1} << (offset % kScanChunk)) - 1));
 }
 
 }  // namespace
@@ -77,64 +77,47 @@ void TsvRowFilter::MarkWith(const char* data, const BlockTabs& tabs, std::vector
     std::vector<Piece> pieces(2 * m_spans.size());
     Piece* before = pieces.data();
     Piece* now = before + m_spans.size();
-    std::vector<Place> places(m_spans.size());
     RowBefore row;
-    bool ofTwo = false;    // the row before has the layout of PassRepeatsOfTwo
-    bool located = false;  // `before` holds the pieces of the row before, found by Locate
     // The first line began in the block before: the rows looked at start after its end.
     for (std::size_t line = 1; line < lineEnds.size(); ++line) {
-        if (ofTwo) {
-            const std::size_t from = line;
-            line = PassRepeatsOfTwo<Scan>(data, tabs, lineEnds, line, places[0], places[1], row);
-            located = located && line == from;
+        if (line > 1 && OfTwo(before)) {
+            line = PassRepeatsOfTwo<Scan>(data, tabs, lineEnds, line, before, row);
             if (line == lineEnds.size()) break;
         }
         std::size_t begin = 0;
         std::size_t end = 0;
         RowAt(data, lineEnds, line, begin, end);
         // Most rows repeat the row before where it counts: checking that is cheaper than finding the
-        // pieces afresh, and a repeating row holds every role column. (In the layout of two, the loop
-        // above has checked already.)
+        // pieces afresh, and a repeating row holds every role column.
         bool holdsRoles = true;
-        bool same = line > 1 && !ofTwo && Repeats<Scan>(data, tabs, begin, end, row, places.data());
-        if (same) {
-            located = false;
-        } else {
-            // The pieces of a row that repeated the one before lie where `places` says.
-            for (std::size_t span = 0; line > 1 && !located && span < m_spans.size(); ++span) {
-                const Place& place = places[span];
-                const std::size_t from =
-                    place.kind == Piece::EndsAtRowEnd ? row.end - place.size : row.begin + place.offset;
-                before[span] = {from, from + place.size, place.kind};
-            }
+        bool same = line > 1 && RepeatsPieces<Scan>(data, tabs, begin, end, row.begin, before, now);
+        if (!same) {
             holdsRoles = Locate<Scan>(tabs.masks, begin, end, now);
             same = line > 1 && SamePieces(data, before, now);
-            for (std::size_t span = 0; span < m_spans.size(); ++span) {
-                const Piece& piece = now[span];
-                places[span] = piece.kind == Piece::Absent
-                                   ? Place{0, 0, Piece::Absent}
-                                   : Place{piece.begin - begin, piece.end - piece.begin, piece.kind};
-            }
-            ofTwo = m_rolesBeforeLastSpan && m_spans.size() == 2 && places[0].kind == Piece::EndsAtTab &&
-                    places[1].kind == Piece::EndsAtRowEnd;
-            std::swap(before, now);
-            located = true;
         }
         if (row.mayPass && holdsRoles) lineEnds[line - 1] |= kPassOver;
         row = {begin, end, same};
+        std::swap(before, now);
     }
+}
+
+bool TsvRowFilter::OfTwo(const Piece* pieces) const {
+    return m_spans.size() == 2 && m_rolesBeforeLastSpan && pieces[0].kind == Piece::EndsAtTab &&
+           pieces[1].kind == Piece::EndsAtRowEnd;
 }
 
 template <class Scan>
 std::size_t TsvRowFilter::PassRepeatsOfTwo(const char* data, const BlockTabs& tabs,
-                                           std::vector<std::uint32_t>& lineEnds, std::size_t line, const Place& head,
-                                           const Place& tail, RowBefore& before) const {
-    // The checks of Repeats, for this layout, with the places in registers.
-    const std::size_t headAt = head.offset;
-    const std::size_t headSize = head.size;
-    const std::size_t tailSize = tail.size;
+                                           std::vector<std::uint32_t>& lineEnds, std::size_t line, Piece* before,
+                                           RowBefore& row) const {
+    // The checks of RepeatsPieces in this layout, with where the pieces lie in registers: the first
+    // piece at `headAt` from the row's start, the second `tailSize` bytes before its end.
+    const std::size_t headAt = before[0].begin - row.begin;
+    const std::size_t headSize = before[0].end - before[0].begin;
+    const std::size_t tailSize = before[1].end - before[1].begin;
     const std::size_t headFirst = m_spans[0].first;
     const std::size_t tailFirst = m_spans[1].first;
+    const std::size_t from = line;
     for (; line < lineEnds.size(); ++line) {
         std::size_t begin = 0;
         std::size_t end = 0;
@@ -147,37 +130,41 @@ std::size_t TsvRowFilter::PassRepeatsOfTwo(const char* data, const BlockTabs& ta
             (headFirst > 0 && data[headFrom - 1] != '\t'))
             break;
         if (!SameText(std::string_view(data + headFrom, headSize),
-                      std::string_view(data + before.begin + headAt, headSize)) ||
+                      std::string_view(data + row.begin + headAt, headSize)) ||
             !SameText(std::string_view(data + tailFrom, tailSize),
-                      std::string_view(data + before.end - tailSize, tailSize)))
+                      std::string_view(data + row.end - tailSize, tailSize)))
             break;
         const std::size_t tabsBeforeRow = TabsBefore<Scan>(tabs, begin);
         if (TabsBefore<Scan>(tabs, tailFrom - 1) - tabsBeforeRow != tailFirst - 1 ||
             (headFirst > 0 && TabsBefore<Scan>(tabs, headFrom - 1) - tabsBeforeRow != headFirst - 1))
             break;
-        if (before.mayPass) lineEnds[line - 1] |= kPassOver;
-        before = {begin, end, true};
+        if (row.mayPass) lineEnds[line - 1] |= kPassOver;
+        row = {begin, end, true};
+    }
+    if (line > from) {
+        before[0] = {row.begin + headAt, row.begin + headAt + headSize, Piece::EndsAtTab};
+        before[1] = {row.end - tailSize, row.end, Piece::EndsAtRowEnd};
     }
     return line;
 }
 
 template <class Scan>
-bool TsvRowFilter::Repeats(const char* data, const BlockTabs& tabs, std::size_t begin, std::size_t end,
-                           const RowBefore& before, const Place* places) const {
+bool TsvRowFilter::RepeatsPieces(const char* data, const BlockTabs& tabs, std::size_t begin, std::size_t end,
+                                 std::size_t beginBefore, const Piece* before, Piece* now) const {
     // Only where every role column comes before the last span: a row that holds that span's first field
     // then holds every role column too.
     if (!m_rolesBeforeLastSpan) return false;
     const std::size_t tabsBeforeRow = TabsBefore<Scan>(tabs, begin);
     for (std::size_t span = 0; span < m_spans.size(); ++span) {
-        const Place& place = places[span];
-        const std::size_t size = place.size;
-        if (place.kind == Piece::Absent || size > end - begin) return false;
+        const Piece& piece = before[span];
+        if (piece.kind == Piece::Absent) return false;
+        const std::size_t size = piece.end - piece.begin;
+        if (size > end - begin) return false;
         // The piece that ends its row ends this one; any other stands where it stood in its row, and
         // the tab after it must follow (the piece holds the tabs between its fields, so that tab ends
         // its last field).
-        const bool endsRow = place.kind == Piece::EndsAtRowEnd;
-        const std::size_t from = endsRow ? end - size : begin + place.offset;
-        if (!endsRow && (from + size >= end || data[from + size] != '\t')) return false;
+        const std::size_t from = piece.kind == Piece::EndsAtRowEnd ? end - size : begin + (piece.begin - beginBefore);
+        if (piece.kind == Piece::EndsAtTab && (from + size >= end || data[from + size] != '\t')) return false;
         // A span from the first column starts the row (it stood at the start of the row before, and
         // it is not the last span, which comes after the role columns). Any other span's first field
         // follows the row's tab number `first`: a tab right before the piece, with first - 1 tabs
@@ -187,8 +174,8 @@ bool TsvRowFilter::Repeats(const char* data, const BlockTabs& tabs, std::size_t 
         const std::size_t first = m_spans[span].first;
         if (first > 0 && (data[from - 1] != '\t' || TabsBefore<Scan>(tabs, from - 1) - tabsBeforeRow != first - 1))
             return false;
-        const std::size_t fromBefore = endsRow ? before.end - size : before.begin + place.offset;
-        if (!SameText(std::string_view(data + from, size), std::string_view(data + fromBefore, size))) return false;
+        if (!SameText(std::string_view(data + from, size), std::string_view(data + piece.begin, size))) return false;
+        now[span] = {from, from + size, piece.kind};
     }
     return true;
 }

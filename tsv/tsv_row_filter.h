@@ -56,13 +56,6 @@ private:
         Kind kind;
     };
 
-    // Where a span lay in the row before, relative to that row: `offset` bytes from its start, or for a
-    // piece that ended its row, `size` bytes before its end. While rows repeat it stays as it is.
-    struct Place {
-        std::size_t offset;
-        std::size_t size;
-        Piece::Kind kind;
-    };
     // The row looked at last.
     struct RowBefore {
         std::size_t begin = 0;
@@ -72,19 +65,21 @@ private:
 
     template <class Scan>
     void MarkWith(const char* data, const BlockTabs& tabs, std::vector<std::uint32_t>& lineEnds) const;
-    // Whether the row [begin, end) holds the pieces of `before`, where that row had them (`places`).
-    // True only when it is so, and then the row's pieces lie at `places` too; false says nothing (Locate
-    // then finds the pieces).
-    template <class Scan>
-    bool Repeats(const char* data, const BlockTabs& tabs, std::size_t begin, std::size_t end, const RowBefore& before,
-                 const Place* places) const;
-    // The common layout, checked in a loop of its own: two spans (the recording name and the AOI-hit
-    // columns), the first ending at a tab where it stood in the row before, the second ending the row.
-    // Marks the rows from `line` on while they repeat the row before in that layout; returns the first
-    // that does not (or the number of lines).
+    // The usual layout: two spans (the recording name and the AOI-hit columns), the first ending at a
+    // tab, the second ending the row. Rows in it are checked in a loop of their own.
+    bool OfTwo(const Piece* pieces) const;
+    // Marks the rows from `line` on while they repeat `row` (whose pieces, in the layout of two, are
+    // `before`) and each the one before; returns the first that does not (or the number of lines), with
+    // `row` and `before` the last one that did.
     template <class Scan>
     std::size_t PassRepeatsOfTwo(const char* data, const BlockTabs& tabs, std::vector<std::uint32_t>& lineEnds,
-                                 std::size_t line, const Place& head, const Place& tail, RowBefore& before) const;
+                                 std::size_t line, Piece* before, RowBefore& row) const;
+    // Whether the row [begin, end) holds the pieces of the row before, where that row had them: at the
+    // same distance from the row's start, the last one from its end. True, with `now` filled as Locate
+    // would fill it, only when it is so; false says nothing (Locate then finds the pieces).
+    template <class Scan>
+    bool RepeatsPieces(const char* data, const BlockTabs& tabs, std::size_t begin, std::size_t end,
+                       std::size_t beginBefore, const Piece* before, Piece* now) const;
     // Finds the spans of the row [begin, end) into `pieces`; true when the row holds every role column.
     template <class Scan>
     bool Locate(const std::uint64_t* tabs, std::size_t begin, std::size_t end, Piece* pieces) const;
@@ -94,7 +89,7 @@ private:
     std::vector<Find> m_finds;
     std::size_t m_lastRoleColumn = 0;
     bool m_passesRows = true;
-    // A row that holds the last span's first column holds every role column (see Repeats).
+    // A row that holds the last span's first column holds every role column (see RepeatsPieces).
     bool m_rolesBeforeLastSpan = false;
 };
 
