@@ -54,8 +54,9 @@ template <class Scan, bool kTabs>
 bool IndexWith(const char* data, std::size_t size, std::uint64_t* tabs, std::uint32_t* tabsBefore,
                std::vector<std::uint32_t>& lineEnds) {
     constexpr std::size_t kMostEntries = kMostIndexedLineEnds + kScanChunk;
-    // An index handed back keeps its capacity: it is filled again without growing.
-    lineEnds.resize(std::min(std::max(lineEnds.capacity(), std::size_t{1024}), kMostEntries));
+    // Grown by doubling as the line ends come, so that what is set before being written stays in
+    // proportion to them (an index handed back keeps its capacity: it grows again without moving).
+    lineEnds.resize(std::size_t{1024});
     std::uint32_t* out = lineEnds.data();
     std::size_t count = 0;
     std::uint32_t tabsSoFar = 0;
