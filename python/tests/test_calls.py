@@ -13,14 +13,12 @@ import pytest
 import vemox_convert
 
 # Long enough that a conversion is still running when an interrupt sent once it has begun arrives
-# (Python sees it within 0.1 s): about a second of converting on an idle machine, and a few thousand
-# observation files for a cancel to remove.
-LONG_EXPORT_MB = 600
-
-
+# (Python sees it within 0.1 s), however fast the machine reads: short rows and a recording every two
+# rows, so that the time goes to creating some 100,000 observation files (about a second here) rather
+# than to reading bytes (a 600 MB export of long recordings converted in 0.1 s).
 @pytest.fixture(scope="module")
 def long_export(generated):
-    return generated("tsv-compact", LONG_EXPORT_MB, "--rows-per-recording", "400")
+    return generated("tsv-compact", 20, "--shape", "narrow", "--rows-per-recording", "2")
 
 
 def when_files_appear(folder, then):
