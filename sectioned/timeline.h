@@ -22,8 +22,9 @@ struct TimelineEntry {
 // Ascending time; at equal times, the order in which the marks were added. Marks are added row by row
 // in file order, "Start" before "Stop", so rowAndKind grows with that order: any stable sort by time
 // settles the ties exactly. A long timeline is sorted by the digits of its times, least significant
-// first, through a second buffer of its size (a few passes over it instead of n log n comparisons),
-// its two halves counted and moved by two threads at once; a short one in place.
+// first (a few passes over it instead of n log n comparisons), its two halves counted and moved by two
+// threads at once: packed into half its buffer where times and rows fit in 32 bits, through a second
+// buffer of its size otherwise. A short one is sorted in place.
 void SortTimeline(TimelineEntry* begin, TimelineEntry* end);
 
 }  // namespace vemox
