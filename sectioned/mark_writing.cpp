@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <string_view>
 
 #include "common/second_core.h"
@@ -11,20 +12,59 @@
 namespace vemox {
 namespace {
 
-// Adds the line of a mark whose row gives `values`: a fixation names its type and point, any other
-// event its AOI, type and media. The cells come from a row split at its line end: none holds an LF.
-template <class Values>
-void AddMarkLine(const Values& values, const EventColumns& columns, std::string_view time, std::string_view event,
-                 ObservationLines& lines) {
-    const std::string_view category = values.At(columns.category);
-    const std::string_view type = values.At(columns.type);
-    if (category == "EyeMovement") {
-        lines.AddRowOfPiecesWithoutLineFeed({time}, {category, " - ", type}, {event}, {},
-                                            {"X=", values.At(columns.pointX), " Y=", values.At(columns.pointY)});
-    } else {
-        lines.AddRowOfPiecesWithoutLineFeed({time}, {values.At(columns.aoiName), " - ", type}, {event},
-                                            {values.At(columns.mediaName)}, {});
+// Copies a cell of a stored row to `at`, as one block when it fits: the store keeps a chunk readable
+// past every row's LF, so a block from any cell may be read, and the line has room for one past its
+// bytes. A cell that the row lacks is empty, and may point nowhere. Returns where the cell ends.
+char* PutCell(char* at, std::string_view cell) {
+    constexpr std::size_t kBlock = ObservationLines::kBlockRoom;
+    static_assert(kBlock <= RowStore::kReadablePastRow);
+    if (cell.size() - 1 < kBlock) {
+        std::memcpy(at, cell.data(), kBlock);
+    } else if (!cell.empty()) {
+        std::memcpy(at, cell.data(), cell.size());
     }
+    return at + cell.size();
+}
+
+template <std::size_t N>
+char* PutText(char* at, const char (&text)[N]) {
+    std::memcpy(at, text, N - 1);
+    return at + (N - 1);
+}
+
+// Adds the line of a mark whose stored row, of `rowSize` bytes, gives `values`: a fixation names its
+// type and point, any other event its AOI, type and media. The cells come from a row split at its line
+// end: none holds an LF. Written piece by piece rather than through a list of pieces: the marks come by
+// the million, and the pieces' lengths, different on every row, made each copy's branch a guess.
+template <class Values>
+void AddMarkLine(const Values& values, const EventColumns& columns, std::uint64_t time, bool start, std::size_t rowSize,
+                 ObservationLines& lines) {
+    // A time of at most 20 digits, cells of the row (of distinct columns: at most the row's bytes
+    // together), the texts and TABs.
+    constexpr std::size_t kTimeDigits = 20;
+    constexpr std::size_t kTexts = 24;
+    const std::size_t most = kTimeDigits + rowSize + kTexts;
+    lines.AddRowWrittenBy(most, [&](char* at) {
+        at = std::to_chars(at, at + kTimeDigits, time).ptr;
+        *at++ = '\t';
+        const std::string_view category = values.At(columns.category);
+        const bool fixation = category == "EyeMovement";
+        at = PutCell(at, fixation ? category : values.At(columns.aoiName));
+        at = PutText(at, " - ");
+        at = PutCell(at, values.At(columns.type));
+        at = start ? PutText(at, "\tStart\t") : PutText(at, "\tStop\t");
+        if (fixation) {
+            at = PutText(at, "\tX=");
+            at = PutCell(at, values.At(columns.pointX));
+            at = PutText(at, " Y=");
+            at = PutCell(at, values.At(columns.pointY));
+            *at++ = '\t';
+        } else {
+            at = PutCell(at, values.At(columns.mediaName));
+            at = PutText(at, "\t\t");
+        }
+        return at;
+    });
 }
 
 // Formats marks into observation lines; each thread that formats has one of its own, on cache lines of
@@ -50,15 +90,13 @@ private:
         for (std::size_t index = 0; index < marks.size(); ++index) {
             if (index + kRowsAhead < marks.size()) FetchRow(marks[index + kRowsAhead]);
             const TimelineEntry& mark = marks[index];
-            const std::to_chars_result digits = std::to_chars(m_time, m_time + sizeof m_time, mark.time);
-            const std::string_view time(m_time, static_cast<std::size_t>(digits.ptr - m_time));
-            const std::string_view event = mark.IsStart() ? "Start" : "Stop";
             // The rows were checked when they were mapped: here they only give their fields.
             if (row.Load(m_events.rows.RowBytes(mark.RowOffset()))) {
-                AddMarkLine(row, m_columns, time, event, m_lines);
+                AddMarkLine(row, m_columns, mark.time, mark.IsStart(), kScanChunk, m_lines);
             } else {
-                MapStoredRow(m_events.rows.RowAt(mark.RowOffset()), m_events.columnIds, m_values);
-                AddMarkLine(m_values, m_columns, time, event, m_lines);
+                const std::string_view text = m_events.rows.RowAt(mark.RowOffset());
+                MapStoredRow(text, m_events.columnIds, m_values);
+                AddMarkLine(m_values, m_columns, mark.time, mark.IsStart(), text.size(), m_lines);
             }
         }
     }
@@ -81,7 +119,6 @@ private:
     const EventColumns& m_columns;
     RowValues m_values;
     ObservationLines m_lines;
-    char m_time[24];
 };
 
 }  // namespace

@@ -20,19 +20,22 @@ public:
     // The fields as CDorviObservationWriter::WriteRow names them.
     void AddRow(std::string_view time, std::string_view name, std::string_view event, std::string_view media,
                 std::string_view note);
-    // The same, each field given as pieces written one after another: a mark of a sectioned export
-    // composes its name and note from several cells, which are then copied once, into the line.
+    // The same, each field given as pieces written one after another.
     using FieldPieces = std::initializer_list<std::string_view>;
     void AddRowOfPieces(FieldPieces time, FieldPieces name, FieldPieces event, FieldPieces media, FieldPieces note) {
         const std::size_t lineStart = m_size;
         EndLine(lineStart, PutFields({time, name, event, media, note}));
     }
-    // The same for pieces that the caller knows to hold no LF (cells of a row that was split at its line
-    // ends, digits, texts of its own): the line is not searched for one. The marks of a sectioned export
-    // come by the million, and reading back the line just written waits for its stores.
-    void AddRowOfPiecesWithoutLineFeed(FieldPieces time, FieldPieces name, FieldPieces event, FieldPieces media,
-                                       FieldPieces note) {
-        FinishLine(PutFields({time, name, event, media, note}));
+    // A row that `put(at)` writes itself from `at`, each field followed by TAB, and returns where it
+    // ended; the line is ended with CR LF. `put` writes at most `most` bytes of the row and may write
+    // kBlockRoom bytes of anything past them, so that it can copy its pieces in whole blocks. The caller
+    // knows that no field holds an LF (cells of a row that was split at its line ends, digits, texts of
+    // its own): the line is not searched for one. The marks of a sectioned export come by the million,
+    // and reading back the line just written waits for its stores.
+    static constexpr std::size_t kBlockRoom = 32;
+    template <class Put>
+    void AddRowWrittenBy(std::size_t most, Put&& put) {
+        FinishLine(put(Extend(most + kBlockRoom)));
     }
 
     std::string_view Bytes() const { return {m_bytes.get(), m_size}; }

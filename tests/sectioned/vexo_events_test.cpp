@@ -135,6 +135,26 @@ TEST(VexoEvents, MissingColumnsGiveEmptyTexts) {
               "25\tEyeMovement - Fixation\tStop\t\tX= Y=\t\r\n");
 }
 
+// Cells of every length come whole and alone, from rows shorter than a chunk of the scan (whose cells
+// are copied in blocks: up to 33 bytes here) and from longer ones.
+TEST(VexoEvents, CellsOfEveryLengthComeWhole) {
+    const std::string columns =
+        "RecordingTimestamp\tDuration\tCategory\tType\tAoiName\tMediaName\tFixationPointX\tFixationPointY";
+    for (const std::size_t length : {0, 1, 7, 8, 15, 16, 17, 24, 31, 32, 33, 40, 100}) {
+        const std::string cell(length, 'a');
+        const Outcome outcome = ConvertVexo(std::string(kVexoHeader) + RecordingPart() + InfoTable("Event", columns) +
+                                            RowSection("Event", columns,
+                                                       {"10\t5\tAOI\tVisit\t" + cell + "\tM\t\t",
+                                                        "11\t5\tEyeMovement\tFixation\t\t\t" + cell + "\t5"}));
+        EXPECT_EQ(outcome.result, ConversionResult::Converted) << length << ": " << outcome.LastDetail();
+        EXPECT_EQ(MarksOf(outcome), "10\t" + cell + " - Visit\tStart\tM\t\t\r\n" +
+                                        "11\tEyeMovement - Fixation\tStart\t\tX=" + cell + " Y=5\t\r\n" + "15\t" +
+                                        cell + " - Visit\tStop\tM\t\t\r\n" +
+                                        "16\tEyeMovement - Fixation\tStop\t\tX=" + cell + " Y=5\t\r\n")
+            << length;
+    }
+}
+
 TEST(VexoEvents, RecordingColumnsNameAndHeadTheFileOrGiveDefaults) {
     struct Case {
         std::string columns;

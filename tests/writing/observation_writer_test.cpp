@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <map>
 #include <set>
 #include <string>
@@ -600,21 +602,43 @@ TEST(ObservationWriterTest, LinesFormattedApartAreTheBytesOfLineByLine) {
     EXPECT_EQ(destination.Files().at("Zelvan-d apart.txt"), destination.Files().at("Zelvan-d line by line.txt"));
 }
 
-// Pieces vouched free of LF give the bytes of pieces searched for one, whatever their lengths (short
-// pieces are copied in overlapping words, long ones whole).
-TEST(ObservationWriterTest, PiecesWithoutLineFeedGiveTheSameLines) {
-    const std::string text = "abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+// A row written by its caller, its cells copied in whole blocks that run past them, gives the bytes of
+// the same pieces searched for LF, whatever their lengths.
+TEST(ObservationWriterTest, RowsWrittenInBlocksGiveTheSameLines) {
+    static constexpr std::size_t kBlock = ObservationLines::kBlockRoom;
+    // Cells are taken from this text, with a block readable past each.
+    const std::string text =
+        "abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ" + std::string(kBlock, '?');
     ObservationLines searched;
-    ObservationLines vouched;
+    ObservationLines inBlocks;
     for (std::size_t size = 0; size <= 40; ++size) {
-        const std::string_view piece = std::string_view(text).substr(size % 7, size);
+        const std::string_view cell = std::string_view(text).substr(size % 7, size);
         const std::string_view other = std::string_view(text).substr(40 - size % 23, size % 23);
-        searched.AddRowOfPieces({piece}, {other, " - ", piece}, {"Start"}, {}, {"X=", other, " Y=", piece});
-        vouched.AddRowOfPiecesWithoutLineFeed({piece}, {other, " - ", piece}, {"Start"}, {},
-                                              {"X=", other, " Y=", piece});
+        searched.AddRowOfPieces({cell}, {other, " - ", cell}, {"Start"}, {}, {"X=", other, " Y=", cell});
+        inBlocks.AddRowWrittenBy(3 * cell.size() + 2 * other.size() + 18, [&](char* at) {
+            const auto putCell = [&at](std::string_view bytes) {
+                std::memcpy(at, bytes.data(), std::max(bytes.size(), kBlock));
+                at += bytes.size();
+            };
+            const auto putText = [&at](std::string_view bytes) {
+                std::memcpy(at, bytes.data(), bytes.size());
+                at += bytes.size();
+            };
+            putCell(cell);
+            putText("\t");
+            putCell(other);
+            putText(" - ");
+            putCell(cell);
+            putText("\tStart\t\tX=");
+            putCell(other);
+            putText(" Y=");
+            putCell(cell);
+            putText("\t");
+            return at;
+        });
     }
-    EXPECT_EQ(vouched.Bytes(), searched.Bytes());
-    EXPECT_TRUE(vouched.Bytes().starts_with("\t - \tStart\t\tX= Y=\t\r\nb\t"));
+    EXPECT_EQ(inBlocks.Bytes(), searched.Bytes());
+    EXPECT_TRUE(inBlocks.Bytes().starts_with("\t - \tStart\t\tX= Y=\t\r\nb\t"));
 }
 
 // The lines of one source row, held, go in one write; none is lost: opening the next file hands the
