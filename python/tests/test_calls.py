@@ -4,6 +4,7 @@ files, a CancelToken for other threads, an exception from progress stopping it."
 
 import _thread
 import os
+import shutil
 import signal
 import threading
 import time
@@ -19,6 +20,15 @@ import vemox_convert
 @pytest.fixture(scope="module")
 def long_export(generated):
     return generated("tsv-compact", 20, "--shape", "narrow", "--rows-per-recording", "2")
+
+
+@pytest.fixture(autouse=True)
+def outputs_removed(tmp_path):
+    """Removes what a test wrote as it ends: a whole conversion of the long export writes some 100,000
+    files, which would otherwise stay in pytest's kept temporary folders until a later run removes
+    them, minutes later."""
+    yield
+    shutil.rmtree(tmp_path, ignore_errors=True)
 
 
 def when_files_appear(folder, then):
