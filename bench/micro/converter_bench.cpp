@@ -148,7 +148,7 @@ void BM_BlockIndex(benchmark::State& state, const Shape& shape) {
                 benchmark::DoNotOptimize(
                     vemox::IndexLineEnds(block.data(), size, step == 2 ? &filter : nullptr, lineEnds));
             benchmark::ClobberMemory();
-            for (auto e : lineEnds) marked += e >> 31;
+            for (const std::uint32_t end : lineEnds) marked += (end & vemox::LineFilter::kPassOver) != 0 ? 1 : 0;
         }
     }
     state.counters["marked"] = static_cast<double>(marked);
